@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time
+# (seconds, default 60) on its seed corpus. Any crash, overrun or sanitizer
+# report fails the run.
+#   scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+bash scripts/install-deps.sh --fuzz
+
+build=build-fuzz
+generator=()
+command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+cmake -S . -B "$build" "${generator[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCOACH_FUZZ=ON -DCOACH_TESTS=OFF -DCOACH_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
+
+status=0
+for target in "$build"/fuzz/*_fuzz; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus="fuzz/corpus/${name%_fuzz}"
+  work=$(mktemp -d)
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+  echo "fuzzing $name for ${seconds}s"
+  if ! (cd "$work" && "$OLDPWD/$target" -max_total_time="$seconds" -max_len=8200 -timeout=10 \
+        -print_final_stats=1 "$work" > "$work.log" 2>&1); then
+    echo "FINDING in $name:"; tail -n 60 "$work.log"; status=1
+  else
+    grep -E 'stat::number_of_executed_units|Done' "$work.log" | tail -n 2 || true
+  fi
+  rm -rf "$work" "$work.log"
+done
+exit $status

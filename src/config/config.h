@@ -1,0 +1,250 @@
+// The settings record of the coach: every tunable value with its default,
+// the command line, the configuration file "coach.conf" with its key table,
+// and the log facade that obeys the log settings.
+#ifndef COACH_CONFIG_H
+#define COACH_CONFIG_H
+
+#include <cstdio>
+
+#include "geometry.h"
+
+// Size of every text setting: up to 29 characters and the terminating NUL.
+const int kConfigTextSize = 30;
+
+class TConfig {
+ public:
+  // Team and log settings.
+  char team_name[kConfigTextSize];
+  int flush_freq;
+  bool print_on_screen;
+  bool error_on_screen;
+  bool save_log;
+  char rlog_file[kConfigTextSize];
+  char rerr_file[kConfigTextSize];
+
+  // Tuning values named after a player's kicking and dashing; stored only.
+  float overlap_on_field_scan;
+  float power_buffer;
+  int ball_stop_power;
+  float turnball_worry_dist;
+  float kick_min_dir;
+  float max_ignore_vel;
+  float max_turn_kick_pow;
+  float kick_factor;
+  float hard_kick_dist_buffer;
+  float quick_kick_max_angle;
+  float hardest_kick_max_angle;
+  float fastest_dash_power;
+  float fast_dash_power;
+  float moderate_dash_power;
+  float slow_dash_power;
+  float slowest_dash_power;
+  float run_buffer;
+  float collision_buffer;
+  float go_to_point_ignore_angle;
+  int my_intercept_step;
+  float no_turn_max_cycle_diff;
+  float hard_kick_angle_buffer;
+  float hard_kick_ignore_angle;
+  float hard_kick_back_buffer;
+  float safe_dribble_ball_dist;
+
+  // Fixed pitch measures (no key).
+  float pitch_length;
+  float pitch_width;
+  float goal_area_length;
+
+  // Simulator parameters under the simulator's own names.
+  float goal_width;
+  float player_size;
+  float player_decay;
+  float player_rand;
+  float player_weight;
+  float player_speed_max;
+  float stamina_max;
+  float stamina_inc_max;
+  float recover_dec_thr;
+  float recover_min;
+  float recover_dec;
+  float effort_dec_thr;
+  float effort_min;
+  float effort_dec;
+  float effort_inc_thr;
+  float effort_inc;
+  float ball_size;
+  float ball_decay;
+  float ball_rand;
+  float ball_weight;
+  float ball_speed_max;
+  float ball_accel_max;
+  float dash_power_rate;
+  float kick_power_rate;
+  float kickable_margin;
+  float kickable_area;  // derived: kickable_margin + ball_size + player_size
+  float catch_probability;
+  float catchable_area_l;
+  float catchable_area_w;
+  float maxpower;
+  float minpower;
+  float maxmoment;
+  float minmoment;
+  float visible_angle;
+  float visible_distance;
+  float audio_cut_dist;
+  float quantize_step;
+  float quantize_step_l;
+  float ckick_margin;
+  float wind_dir;
+  float wind_force;
+  float wind_rand;
+  bool wind_none;
+  bool wind_random;
+  int half_time;
+  int SBE_grid_X;
+  int SBE_grid_Y;
+  int coach_port;
+  int simulator_step;
+  int send_step;
+  int recv_step;
+  int say_msg_size;
+  int hear_max;
+  int hear_inc;
+  int hear_decay;
+  int catch_ban_cycle;
+  bool coach;
+  bool coach_w_referee;
+  bool use_offside;
+  bool forbid_kick_off_offside;
+  char log_file[kConfigTextSize];
+  char record[kConfigTextSize];
+  bool record_log;
+  int record_version;
+  char replay[kConfigTextSize];
+  bool verbose;
+  bool send_log;
+  float offside_active_area_size;
+  float inertia_moment;
+  int goalie_max_moves;
+  float maxneckmoment;
+  float minneckmoment;
+  float maxneckang;
+  float minneckang;
+  int say_coach_cnt_max;
+  int say_coach_msg_size;
+  int send_vi_step;
+  int sense_body_step;
+  float offside_kick_margin;
+  bool record_messages;
+  float player_accel_max;
+  float kick_rand;
+  int clang_win_size;
+  int clang_define_win;
+  int clang_meta_win;
+  int clang_advice_win;
+  int clang_info_win;
+  int clang_mess_delay;
+  int clang_mess_per_cycle;
+  bool log_times;
+  int start_goal_l;
+  int start_goal_r;
+  bool fullstate_l;
+  bool fullstate_r;
+
+  // Heterogeneous player parameters; stored only.
+  int player_types;
+  int subs_max;
+  int pt_max;  // no key; written only by the player_param reader
+  float player_speed_max_delta_min;
+  float player_speed_max_delta_max;
+  float stamina_inc_max_delta_factor;
+  float player_decay_delta_min;
+  float player_decay_delta_max;
+  float inertia_moment_delta_factor;
+  float dash_power_rate_delta_min;
+  float dash_power_rate_delta_max;
+  float player_size_delta_factor;
+  float kickable_margin_delta_min;
+  float kickable_margin_delta_max;
+  float kick_rand_delta_factor;
+  float extra_stamina_delta_min;
+  float extra_stamina_delta_max;
+  float effort_min_delta_factor;
+  float effort_max_delta_factor;
+
+  // Heterogeneous player types, 11 numbers each, indexed by type id 0..6
+  // (filled by the player_type reader of the parser, which nothing routes).
+  float player_type_params[7][11];
+
+  // The server link's host and port as configured (keys "server", "port").
+  // The link copies them when it is set up.
+  char server[kConfigTextSize];
+  int port;
+  bool port_configured;  // a "port" line was read: it wins over the defaults
+  bool kolvado_config_file;
+
+  // Set by the command-line word "-offline": connect as the trainer.
+  bool offline;
+
+  // Write the event table and the match summary at the end of the run.
+  bool export_stats;
+
+  TConfig();
+  ~TConfig();
+  TConfig(const TConfig&) = delete;
+  TConfig& operator=(const TConfig&) = delete;
+
+  // Stores every default and computes kickable_area.
+  void init_config();
+  // Command line, then the configuration file, then kickable_area.
+  void get_config(int argc, char** argv);
+  // Reads one configuration file with the messages of the default file.
+  // Returns false (after printing the can't-open lines) when it cannot be
+  // opened.
+  bool read_config_file(const char* name);
+  // Applies one line as read from the file (at most 99 characters); reports
+  // it as illegal when it is. Returns true when the line set a field or was
+  // skipped as a comment or empty line.
+  bool apply_config_line(char* line);
+  void compute_kickable_area();
+  // The port to use when none was configured: online coach or trainer.
+  int default_port() const { return offline ? 6001 : 6002; }
+
+  // Log facade. Texts logged with flag true are meant for the user and
+  // always reach standard output; every other text follows print_on_screen /
+  // save_log (log texts) and error_on_screen / save_log (error texts).
+  void rlog(const char* text, bool flag);
+  void rlog(const char* text);
+  void rlog(const char* text, int value);
+  void rlog(const char* text, int value, bool flag);
+  void rlog(const char* text, float value);
+  void rlog(const char* text, float value, bool flag);
+  void rlog(const char* text, double value);
+  void rlog(const char* text, const char* text2);
+  void rlog(const char* text, const char* text2, bool flag);
+  void rlog(const char* text, TPoint point, bool flag);
+  void rlog(const char* text, int value, TPoint point, bool flag);
+  void rlog(const char* text, int value, float value2);
+  void rlog(const char* text, int value, int value2);
+  void rerror(const char* text, bool flag);
+  void rerror(const char* text);
+  void rerror(const char* text, int value);
+  void rerror(const char* text, int value, bool flag);
+  void rerror(const char* text, float value);
+  void rerror(const char* text, float value, bool flag);
+  void rerror(const char* text, const char* text2);
+  void rerror(const char* text, const char* text2, bool flag);
+  // Flushes and closes the log files (at the end of the run).
+  void close_log_files();
+
+ private:
+  bool log_wanted(bool flag) const { return flag || print_on_screen || save_log; }
+  bool error_wanted(bool flag) const { return flag || error_on_screen || save_log; }
+  void write_line(FILE** file, const char* name, int* lines, const char* text, bool to_stdout);
+
+  FILE* rlog_stream_ = nullptr;
+  FILE* rerr_stream_ = nullptr;
+  int rlog_lines_ = 0;
+  int rerr_lines_ = 0;
+};
+
+#endif

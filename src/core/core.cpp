@@ -1,0 +1,78 @@
+// The central object: construction, settings, the init and the per-cycle
+// chain run for each datagram.
+#include "core.h"
+
+#include <cstdio>
+#include <cstring>
+
+TCore::TCore(TTransfer* link)
+    : server_alive(true),
+      cycle(0),
+      silent_ticks(0),
+      timer_step(0),
+      sbe(nullptr),
+      info(new TInfo),
+      suspend_mask(nullptr),
+      parser(nullptr),
+      init_answered(false),
+      link_(link) {
+  init_config();
+  coach.attach(this, info, &cycle, &TCore::say_through, this);
+}
+
+TCore::~TCore() {
+  delete sbe;
+  delete info;
+}
+
+void TCore::get_config(int argc, char** argv) {
+  TConfig::get_config(argc, argv);
+  if (!port_configured) port = default_port();
+  std::snprintf(link_->host, sizeof link_->host, "%s", server);
+  link_->port = port;
+  timer_step = simulator_step / 10;
+}
+
+int TCore::init() {
+  link_->init_connection();
+  char command[kCommandSize];
+  if (offline)
+    std::snprintf(command, sizeof command, "(init (version 8.05))");
+  else
+    std::snprintf(command, sizeof command, "(init %s (version 8.05))", team_name);
+  return send(command);
+}
+
+void TCore::process_datagram(const char* text) {
+  parser->parse_message(text);
+  if (std::strncmp(text, "(init ", 6) == 0) init_answered = true;
+  if (info->message_kind == kMessageVisual) {
+    rlog("a see received:calling decision");
+    sbe->update_behavior_model();
+    decision.decision();
+    coach.process();
+  } else if (std::strncmp(text, "(think)", 7) == 0) {
+    // Synchronous mode: the server waits for this before the next step.
+    link_->send_message("(done)");
+  }
+  silent_ticks = 0;
+}
+
+int TCore::say_through(void* context, const char* text) { return static_cast<TCore*>(context)->say(text); }
+
+void TCore::log_world_summary() {
+  int ours = 0;
+  int theirs = 0;
+  for (int unum = 1; unum <= 11; ++unum) {
+    ours += info->teammates[unum].seen ? 1 : 0;
+    theirs += info->opponents[unum].seen ? 1 : 0;
+  }
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "world: cycle %d play_mode %d side %c score %d:%d ball (%.2f,%.2f) players %d:%d goalies %d:%d "
+                "teams \"%.60s\":\"%.60s\"",
+                cycle, static_cast<int>(info->play_mode), info->side == side_left ? 'l' : 'r', info->our_score,
+                info->their_score, static_cast<double>(info->ball.pos.x), static_cast<double>(info->ball.pos.y), ours,
+                theirs, info->our_goalie, info->their_goalie, info->our_team_name, info->their_team_name);
+  rlog(text);
+}

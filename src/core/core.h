@@ -1,0 +1,84 @@
+// The central object of the coach: the settings (inherited), the run flag,
+// the clock, the world state, the statistics, the advice policy and one
+// operation per command of the coach protocol.
+#ifndef COACH_CORE_H
+#define COACH_CORE_H
+
+#include <csignal>
+
+#include "config.h"
+#include "kolvadocoach.h"
+#include "parser.h"
+#include "sbe.h"
+#include "transfer.h"
+#include "types.h"
+
+// Decision hook between the statistics and the advice policy; empty.
+class TDecision {
+ public:
+  void decision() {}
+};
+
+// Size of every command buffer, terminating zero byte included.
+const int kCommandSize = 8192;
+
+class TCore : public TConfig {
+ public:
+  volatile bool server_alive;  // cleared after more than 100 silent ticks
+  int cycle;                   // time of the latest global view or look reply
+  volatile int silent_ticks;
+  int timer_step;  // milliseconds: simulator_step / 10
+  TSBE* sbe;
+  Coach2002::TKolvado_Coach coach;
+  TInfo* info;
+  sigset_t* suspend_mask;
+  TDecision decision;
+  TCoach_Parser* parser;
+  bool init_answered;  // an init reply came from the server
+
+  explicit TCore(TTransfer* link);
+  ~TCore();
+  TCore(const TCore&) = delete;
+  TCore& operator=(const TCore&) = delete;
+
+  // Settings from the command line and the configuration file, then the
+  // link's host and port and timer_step.
+  void get_config(int argc, char** argv);
+  void set_log_files() {}
+  // Sets the link up and sends the init command.
+  int init();
+
+  // The per-cycle chain for one received datagram: parse it, answer the
+  // synchronous mode's "(think)", and after a visual message run the
+  // statistics, the decision hook and the advice policy.
+  void process_datagram(const char* text);
+
+  // One log line with what the world state holds at the end of the run
+  // (written where the log settings say).
+  void log_world_summary();
+
+  // Commands of the coach protocol; each returns the link's send result.
+  int switch_eye(Eye_Status status);
+  int look();
+  int check_ball();
+  int say(const char* text);
+  int change_player_type(int unum, int type);
+  int move_player(Team_Value team, int unum, float x, float y);
+  int move_player(Team_Value team, int unum, float x, float y, float c);
+  int move_player(Team_Value team, int unum, float x, float y, float c, float d, float e);
+  int move_ball(float x, float y);
+  int move_ball(float x, float y, float c);
+  int move_ball(float x, float y, float c, float d, float e);
+  int change_mode(Play_Mode mode);
+
+  // The say command as the advice policy calls it.
+  static int say_through(void* context, const char* text);
+
+ private:
+  int send(const char* command);
+  int move_player_text(Team_Value team, int unum, char* object, int size);
+
+  TTransfer* link_;
+};
+
+#endif

@@ -1,0 +1,125 @@
+// Entry point of the coach: start-up, the two signal handlers that do all
+// the work (SIGIO: receive and process; SIGALRM: count silence), and the
+// shutdown with the statistics report.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/time.h>
+
+#include "core.h"
+
+TTransfer* net = nullptr;
+TCoach_Parser* parser = nullptr;
+TCore* core = nullptr;
+sigset_t sigiomask;
+sigset_t sigalrmask;
+
+namespace {
+// Silent ticks after which the server is declared gone.
+const int kSilentTicksLimit = 100;
+}  // namespace
+
+// Drains every waiting datagram; the per-cycle chain runs for each.
+void sigio_handler(int) {
+  sigprocmask(SIG_BLOCK, &sigalrmask, nullptr);
+  char buffer[kMessageSize + 1];
+  while (net->receive_message(buffer, kMessageSize) > 0) core->process_datagram(buffer);
+  sigprocmask(SIG_UNBLOCK, &sigalrmask, nullptr);
+}
+
+void sigalrm_handler(int) {
+  sigprocmask(SIG_BLOCK, &sigiomask, nullptr);
+  core->silent_ticks = core->silent_ticks + 1;
+  if (core->silent_ticks > kSilentTicksLimit) core->server_alive = false;
+  sigprocmask(SIG_UNBLOCK, &sigiomask, nullptr);
+}
+
+// SIGINT and SIGTERM end the run as silence does.
+void sigterm_handler(int) { core->server_alive = false; }
+
+void set_timer() {
+  itimerval timer;
+  const long step = core->timer_step > 0 ? core->timer_step : 0;
+  timer.it_value.tv_sec = step / 1000;
+  timer.it_value.tv_usec = (step % 1000) * 1000;
+  timer.it_interval = timer.it_value;
+  setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+sigset_t* init_handler(sigset_t* mask) {
+  sigemptyset(&sigalrmask);
+  sigaddset(&sigalrmask, SIGALRM);
+  sigemptyset(&sigiomask);
+  sigaddset(&sigiomask, SIGIO);
+
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = sigio_handler;
+  action.sa_mask = sigiomask;
+  action.sa_flags = 0;
+  sigaction(SIGIO, &action, nullptr);
+
+  action.sa_handler = sigalrm_handler;
+  action.sa_mask = sigalrmask;
+  sigaction(SIGALRM, &action, nullptr);
+
+  // The stop signals are taken only inside the waits, so a stop can never
+  // slip in between the test of the run flag and the next wait.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  action.sa_handler = sigterm_handler;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGIO);
+  sigaddset(&action.sa_mask, SIGALRM);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+
+  set_timer();
+  sigprocmask(SIG_UNBLOCK, &sigiomask, nullptr);
+  sigprocmask(SIG_UNBLOCK, &sigalrmask, nullptr);
+  sigprocmask(SIG_BLOCK, nullptr, mask);
+  sigdelset(mask, SIGINT);
+  sigdelset(mask, SIGTERM);
+  return mask;
+}
+
+int main(int argc, char** argv) {
+  net = new TTransfer;
+  core = new TCore(net);
+  parser = new TCoach_Parser(core, core->info, &core->cycle);
+  core->parser = parser;
+  core->sbe = new TSBE(core, core->info, &core->cycle);
+  core->get_config(argc, argv);
+  core->set_log_files();
+  core->init();
+
+  sigset_t mask;
+  init_handler(&mask);
+  core->suspend_mask = &mask;
+  for (int i = 0; i < 3; ++i) sigsuspend(core->suspend_mask);
+  core->switch_eye(eye_on);
+  while (core->server_alive) sigsuspend(&mask);
+
+  // No handler may touch the statistics while they are reported.
+  sigset_t both;
+  sigemptyset(&both);
+  sigaddset(&both, SIGIO);
+  sigaddset(&both, SIGALRM);
+  sigprocmask(SIG_BLOCK, &both, nullptr);
+
+  core->log_world_summary();
+  core->sbe->log_report(true);
+  core->rlog("server died!", true);
+  core->rlog("Shutting down the Coach...", true);
+  core->save_log = false;
+  core->close_log_files();
+  std::fflush(stdout);
+  if (!core->init_answered) {
+    std::fprintf(stderr, "coach: the server at %s:%d never answered the init\n", core->server, core->port);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,2 @@
+// Formation library.
+#include "formation.h"

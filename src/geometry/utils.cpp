@@ -1,0 +1,2 @@
+// Numeric helpers.
+#include "utils.h"

@@ -1,0 +1,37 @@
+// Construction of the world state.
+#include "types.h"
+
+World_Player_Info::World_Player_Info() { clear(); }
+
+void World_Player_Info::clear() {
+  unum = 0;
+  team[0] = '\0';
+  pos = TPoint();
+  vel = TPoint();
+  neck_angle = 0.0f;
+  body_angle = 0.0f;
+  seen = false;
+  goalie = false;
+}
+
+TInfo::TInfo()
+    : play_mode(before_kick_off),
+      referee_event(no_event),
+      prev_referee_event(no_event),
+      eye_status(eye_on),
+      check_ball_result(0),
+      check_ball_time(0),
+      hear_time(0),
+      hear_sender(0),
+      hear_direction(0.0f),
+      side(side_left),
+      message_kind(kMessageOther),
+      our_goalie(1),
+      their_goalie(1),
+      our_score(0),
+      their_score(0),
+      our_last_goal_cycle(0) {
+  hear_message[0] = '\0';
+  our_team_name[0] = '\0';
+  their_team_name[0] = '\0';
+}
