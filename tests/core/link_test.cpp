@@ -1,19 +1,212 @@
-// The coach binary end to end against the stand-in server.
+// The coach binary end to end against the stand-in server: the handshake,
+// the end by silence, foreign datagrams, bursts, stop signals, and where
+// the texts go.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "stand_in.h"
 
-TEST(CoachBinary, SendsInitWithZeroByte) {
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string with_zero(const std::string& text) { return text + std::string(1, '\0'); }
+
+// Runs the coach against server until the handshake is done.
+void handshake(StandInServer& server, CoachProcess& coach, const std::vector<std::string>& args = {},
+               const std::string& reply = "(init l ok)") {
+  coach.start(args);
+  ASSERT_TRUE(server.await_init(nullptr, reply));
+  ASSERT_TRUE(server.receive_until("(eye on)", nullptr, 5.0));
+}
+
+TEST(CoachRun, HandshakeGoesToTheNewPortAndEndsBySilence) {
   StandInServer server;
   const std::string conf = conf_for(server.port());
   CoachProcess coach(conf.c_str());
   coach.start();
   Datagram init;
   ASSERT_TRUE(server.await_init(&init));
-  EXPECT_EQ(std::string("(init Kolvado (version 8.05))", 30), init.bytes);
+  EXPECT_EQ(with_zero("(init Kolvado (version 8.05))"), init.bytes);
+  EXPECT_EQ(server.port(), init.local_port);
   Datagram eye;
   ASSERT_TRUE(server.receive_until("(eye", &eye, 5.0));
-  EXPECT_EQ(std::string("(eye on)", 9), eye.bytes);
+  EXPECT_EQ(with_zero("(eye on)"), eye.bytes);
   EXPECT_EQ(server.reply_port(), eye.local_port);
+
+  // Keep it alive for a while, then fall silent.
+  for (int i = 0; i < 20; ++i) {
+    server.send("(hear 0 referee before_kick_off)");
+    usleep(20000);
+  }
+  const double silent_from = now_seconds();
+  double elapsed = 0;
+  EXPECT_EQ(0, coach.wait(10.0, &elapsed));
+  const double silence = now_seconds() - silent_from;
+  EXPECT_GT(silence, 0.9);
+  EXPECT_LT(silence, 3.0);
+
+  const std::string out = coach.stdout_text();
+  EXPECT_TRUE(contains(out, "trying to open default configuration file. . .\n")) << out;
+  EXPECT_TRUE(contains(out, "file coach.conf opened :\n")) << out;
+  EXPECT_TRUE(contains(out, "server died!\nShutting down the Coach...\n")) << out;
+  // With the default log settings nothing else is written.
+  EXPECT_FALSE(contains(out, "(hear")) << out;
+  EXPECT_EQ("", coach.stderr_text());
+}
+
+TEST(CoachRun, OfflineInitCarriesNoTeamName) {
+  StandInServer server;
+  const std::string conf = conf_for(server.port());
+  CoachProcess coach(conf.c_str());
+  coach.start({"-offline"});
+  Datagram init;
+  ASSERT_TRUE(server.await_init(&init, "(init ok)"));
+  EXPECT_EQ(with_zero("(init (version 8.05))"), init.bytes);
   EXPECT_EQ(0, coach.wait(10.0));
 }
+
+TEST(CoachRun, PortAndTeamNameFromTheConfigurationFile) {
+  std::unique_ptr<StandInServer> server;
+  try {
+    server.reset(new StandInServer("127.0.0.1", 6010));
+  } catch (const std::exception&) {
+    GTEST_SKIP() << "port 6010 is taken on this machine";
+  }
+  CoachProcess coach("port 6010\nteam_name MyTeam\nserver 127.0.0.1\n");
+  coach.start();
+  Datagram init;
+  ASSERT_TRUE(server->await_init(&init));
+  EXPECT_EQ(with_zero("(init MyTeam (version 8.05))"), init.bytes);
+  EXPECT_EQ(6010, init.local_port);
+  EXPECT_EQ(0, coach.wait(10.0));
+}
+
+TEST(CoachRun, DatagramsFromAnotherAddressAreDiscarded) {
+  ForeignSender foreign("127.0.0.2");
+  if (!foreign.ok()) GTEST_SKIP() << "127.0.0.2 is not usable here";
+  StandInServer server;
+  const std::string conf = conf_for(server.port());
+  CoachProcess coach(conf.c_str());
+  handshake(server, coach);
+  const sockaddr_in target = server.client();
+  // The server falls silent; the foreign sender goes on for 4 s. The coach
+  // must still end after about one second.
+  const double start = now_seconds();
+  int status = -2;
+  while (now_seconds() - start < 4.0) {
+    foreign.send_to(target, "(hear 10 referee play_on)");
+    usleep(5000);
+    status = coach.try_wait();
+    if (!coach.running()) break;
+  }
+  const double ended = now_seconds() - start;
+  if (coach.running()) status = coach.wait(5.0);
+  EXPECT_EQ(0, status);
+  EXPECT_LT(ended, 3.0);
+}
+
+TEST(CoachRun, BurstIsDrainedAndTheRunStillEndsBySilence) {
+  StandInServer server;
+  const std::string conf = conf_for(server.port(), "print_on_screen on\n");
+  CoachProcess coach(conf.c_str());
+  handshake(server, coach);
+  for (int i = 0; i < 300; ++i) server.send("(hear " + std::to_string(i) + " referee play_on)");
+  double elapsed = 0;
+  EXPECT_EQ(0, coach.wait(10.0, &elapsed));
+  const std::string out = coach.stdout_text();
+  EXPECT_TRUE(contains(out, "(hear 299 referee play_on)")) << "the last datagram of the burst was not read";
+}
+
+TEST(CoachRun, StopSignalsEndTheRunWithTheClosingLines) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    StandInServer server;
+    const std::string conf = conf_for(server.port());
+    CoachProcess coach(conf.c_str());
+    handshake(server, coach);
+    server.send("(hear 0 referee before_kick_off)");
+    usleep(50000);
+    coach.signal(sig);
+    EXPECT_EQ(0, coach.wait(5.0));
+    EXPECT_TRUE(contains(coach.stdout_text(), "server died!\nShutting down the Coach...\n"));
+  }
+}
+
+TEST(CoachRun, LogTextsGoToScreenOrFileAsConfigured) {
+  {
+    StandInServer server;
+    const std::string conf = conf_for(server.port(), "print_on_screen on\n");
+    CoachProcess coach(conf.c_str());
+    handshake(server, coach);
+    server.send("(hear 0 referee before_kick_off)");
+    EXPECT_EQ(0, coach.wait(10.0));
+    const std::string out = coach.stdout_text();
+    EXPECT_TRUE(contains(out, "(init l ok)\n")) << out;
+    EXPECT_TRUE(contains(out, "(hear 0 referee before_kick_off)\n")) << out;
+  }
+  {
+    StandInServer server;
+    const std::string conf = conf_for(server.port(), "save_log on\nrlog_file coach.log\nflush_freq 1\n");
+    CoachProcess coach(conf.c_str());
+    handshake(server, coach);
+    server.send("(hear 0 referee before_kick_off)");
+    EXPECT_EQ(0, coach.wait(10.0));
+    const std::string out = coach.stdout_text();
+    EXPECT_FALSE(contains(out, "(hear 0 referee")) << out;
+    EXPECT_TRUE(contains(out, "server died!\n")) << out;
+    const std::string log = coach.file_text("coach.log");
+    EXPECT_TRUE(contains(log, "(init l ok)\n")) << log;
+    EXPECT_TRUE(contains(log, "(hear 0 referee before_kick_off)\n")) << log;
+    EXPECT_TRUE(contains(log, "server died!\n")) << log;
+  }
+}
+
+struct NoAnswerCase {
+  const char* name;
+  std::string conf;
+  const char* expected_where;
+};
+
+TEST(CoachRun, NoAnswerToTheInitEndsWithStatusOne) {
+  // A port where nothing listens: take a free one and close it again.
+  int closed_port = 0;
+  {
+    StandInServer probe;
+    closed_port = probe.port();
+  }
+  const NoAnswerCase cases[] = {
+      {"nothing listening", conf_for(closed_port), "127.0.0.1"},
+      {"unknown host", "server bad..name\nport 6002\n", "bad..name:6002"},
+  };
+  for (const NoAnswerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CoachProcess coach(c.conf.c_str());
+    coach.start();
+    double elapsed = 0;
+    EXPECT_EQ(1, coach.wait(10.0, &elapsed));
+    EXPECT_GT(elapsed, 0.9);
+    EXPECT_LT(elapsed, 3.0);
+    const std::string err = coach.stderr_text();
+    EXPECT_TRUE(contains(err, "never answered the init")) << err;
+    EXPECT_TRUE(contains(err, c.expected_where)) << err;
+    EXPECT_TRUE(contains(coach.stdout_text(), "Shutting down the Coach...\n"));
+  }
+}
+
+TEST(CoachRun, RefusedInitIsNotAnAnswer) {
+  StandInServer server;
+  const std::string conf = conf_for(server.port());
+  CoachProcess coach(conf.c_str());
+  coach.start();
+  ASSERT_TRUE(server.await_init(nullptr, "(error no_such_team)"));
+  EXPECT_EQ(1, coach.wait(10.0));
+  EXPECT_TRUE(contains(coach.stderr_text(), "never answered the init"));
+}
+
+}  // namespace

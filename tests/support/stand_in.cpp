@@ -24,13 +24,13 @@
 #endif
 
 namespace {
-int bind_udp(const char* address, int* port) {
+int bind_udp(const char* address, int* port, int wanted = 0) {
   const int fd = socket(AF_INET, SOCK_DGRAM, 0);
   if (fd < 0) throw std::runtime_error("socket failed");
   sockaddr_in local{};
   local.sin_family = AF_INET;
   inet_pton(AF_INET, address, &local.sin_addr);
-  local.sin_port = 0;
+  local.sin_port = htons(static_cast<unsigned short>(wanted));
   if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) < 0) {
     close(fd);
     throw std::runtime_error(std::string("bind failed on ") + address);
@@ -61,6 +61,11 @@ std::string read_file(const std::string& path) {
 
 StandInServer::StandInServer(const char* address) {
   server_fd_ = bind_udp(address, &port_);
+  reply_fd_ = bind_udp(address, &reply_port_);
+}
+
+StandInServer::StandInServer(const char* address, int port) {
+  server_fd_ = bind_udp(address, &port_, port);
   reply_fd_ = bind_udp(address, &reply_port_);
 }
 
@@ -229,6 +234,15 @@ int CoachProcess::wait(double timeout, double* elapsed) {
     }
     usleep(2000);
   }
+}
+
+int CoachProcess::try_wait() {
+  if (pid_ <= 0) return status_;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return -1;
+  pid_ = -1;
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return status_;
 }
 
 void CoachProcess::signal(int sig) {

@@ -23,6 +23,9 @@ class StandInServer {
   // Binds the server socket (the one coach.conf names) and the reply socket
   // (the "new port" of the real server) on address, both on free ports.
   explicit StandInServer(const char* address = "127.0.0.1");
+  // The same with the server socket on a given port (0 for a free one);
+  // throws when the port is taken.
+  StandInServer(const char* address, int port);
   ~StandInServer();
   StandInServer(const StandInServer&) = delete;
   StandInServer& operator=(const StandInServer&) = delete;
@@ -46,6 +49,8 @@ class StandInServer {
   // Receives until nothing arrives for quiet seconds (or total elapses).
   void drain(double quiet, double total = 10.0);
   bool has_client() const { return has_client_; }
+  // The client's address, as learned from its latest datagram.
+  const sockaddr_in& client() const { return client_; }
 
   std::vector<Datagram> received;
 
@@ -85,6 +90,8 @@ class CoachProcess {
   // Waits for the end; returns the exit status, or -1 after timeout seconds
   // (the process is then killed). *elapsed gets the seconds since start.
   int wait(double timeout, double* elapsed = nullptr);
+  // The exit status when the coach has ended, else -1; never kills it.
+  int try_wait();
   void signal(int sig);
   bool running() const { return pid_ > 0; }
   std::string stdout_text() const;
