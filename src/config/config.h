@@ -201,9 +201,15 @@ class TConfig {
   // Returns false (after printing the can't-open lines) when it cannot be
   // opened.
   bool read_config_file(const char* name);
+  // Reads the file named after "-file": "file NAME opened :" and its lines,
+  // or the can't-open line. Returns false when it cannot be opened.
+  bool read_named_config_file(const char* name);
+  // Prints "file NAME opened :", applies every line of an open file (reads
+  // of at most 99 characters) and recomputes kickable_area.
+  void read_config_stream(FILE* file, const char* name);
   // Applies one line as read from the file (at most 99 characters); reports
   // it as illegal when it is. Returns true when the line set a field or was
-  // skipped as a comment or empty line.
+  // skipped as a comment or empty line. Colons in the line become blanks.
   bool apply_config_line(char* line);
   void compute_kickable_area();
   // The port to use when none was configured: online coach or trainer.
