@@ -50,6 +50,10 @@ void TTransfer::init_connection() {
     close(s);
     return;
   }
+  // Room for the bursts of a fast match (a view, the players' says and the
+  // referee in one step); the system caps it at its own limit.
+  int receive_size = 1 << 21;
+  setsockopt(s, SOL_SOCKET, SO_RCVBUF, &receive_size, sizeof receive_size);
   sockaddr_in local;
   std::memset(&local, 0, sizeof local);
   local.sin_family = AF_INET;

@@ -60,6 +60,21 @@ TEST(CoachRun, HandshakeGoesToTheNewPortAndEndsBySilence) {
   EXPECT_EQ("", coach.stderr_text());
 }
 
+TEST(CoachRun, ThinkIsAnsweredWithDone) {
+  StandInServer server;
+  const std::string conf = conf_for(server.port());
+  CoachProcess coach(conf.c_str());
+  handshake(server, coach);
+  for (int step = 0; step < 3; ++step) {
+    server.send("(think)");
+    Datagram done;
+    ASSERT_TRUE(server.receive_until("(done)", &done, 2.0)) << "step " << step;
+    EXPECT_EQ(with_zero("(done)"), done.bytes);
+    EXPECT_EQ(server.reply_port(), done.local_port);
+  }
+  EXPECT_EQ(0, coach.wait(10.0));
+}
+
 TEST(CoachRun, OfflineInitCarriesNoTeamName) {
   StandInServer server;
   const std::string conf = conf_for(server.port());
