@@ -490,9 +490,9 @@ const CommandLineCase kCommandLineCases[] = {
      "file other.conf opened :\n", [](const TConfig& c) { EXPECT_FLOAT_EQ(1.385f, c.kickable_area); }},
 };
 
-class CommandLine : public InTempDir {};
+class ConfigCommandLine : public InTempDir {};
 
-TEST_F(CommandLine, WordsAndFiles) {
+TEST_F(ConfigCommandLine, WordsAndFiles) {
   for (const CommandLineCase& c : kCommandLineCases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove("coach.conf");
@@ -505,7 +505,7 @@ TEST_F(CommandLine, WordsAndFiles) {
   }
 }
 
-TEST_F(CommandLine, NoWordsAtAll) {
+TEST_F(ConfigCommandLine, NoWordsAtAll) {
   TConfig config;
   testing::internal::CaptureStdout();
   config.get_config(0, nullptr);
