@@ -1,10 +1,541 @@
-// The message parser.
+// The message parser: classifies each server datagram by its fifth character
+// and reads it in place with a cursor into the world state, in one pass.
 #include "parser.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// ---- Cursor helpers. The end of the text is its zero byte; none of them
+// ---- moves past it.
+
+inline bool is_digit(char c) { return static_cast<unsigned>(c - '0') < 10u; }
+inline bool is_delimiter(char c) { return c == ' ' || c == ')' || c == '\0'; }
+
+// Moves count characters on, or to the end of the text.
+inline const char* skip_chars(const char* p, int count) {
+  for (; count > 0 && *p != '\0'; --count) ++p;
+  return p;
+}
+
+// The character at index, or the zero byte when the text ends before it.
+inline char char_at(const char* text, int index) {
+  for (int i = 0; i < index; ++i)
+    if (text[i] == '\0') return '\0';
+  return text[index];
+}
+
+// Moves to the delimiter that ends the token at p.
+inline const char* to_delimiter(const char* p) {
+  while (!is_delimiter(*p)) ++p;
+  return p;
+}
+
+// Moves to the end of the token and, when skip is set, past its delimiter
+// (not past the end of the text).
+inline const char* end_token(const char* p, bool skip) {
+  p = to_delimiter(p);
+  if (skip && *p != '\0') ++p;
+  return p;
+}
+
+// Whether the text at p begins with prefix (stops at the first difference,
+// so it never reads past the end of the text).
+inline bool starts_with(const char* p, const char* prefix) {
+  for (; *prefix != '\0'; ++p, ++prefix)
+    if (*p != *prefix) return false;
+  return true;
+}
+
+// Whether the token at p is exactly word.
+inline bool token_is(const char* p, const char* word) {
+  const size_t length = std::strlen(word);
+  return std::strncmp(p, word, length) == 0 && is_delimiter(p[length]);
+}
+
+// Copies the token at p into destination (capacity kMessageSize, cut
+// there); returns the delimiter.
+const char* copy_token(const char* p, char* destination) {
+  const char* start = p;
+  p = to_delimiter(p);
+  size_t length = static_cast<size_t>(p - start);
+  if (length > static_cast<size_t>(kMessageSize - 1)) length = kMessageSize - 1;
+  if (length > 0) std::memcpy(destination, start, length);
+  destination[length] = '\0';
+  return p;
+}
+
+// ---- Numbers as the server prints them: "-12.0513", "91", "-8.94245e-09".
+
+// Leading digits after an optional sign; p moves past them. No digits: 0.
+// Beyond the range of int the value saturates.
+inline int read_integer(const char*& p) {
+  const char* s = p;
+  bool negative = false;
+  if (*s == '-' || *s == '+') negative = *s++ == '-';
+  if (!is_digit(*s)) return 0;
+  std::uint64_t value = 0;
+  for (; is_digit(*s); ++s)
+    if (value <= 0xFFFFFFFFu) value = value * 10u + static_cast<unsigned>(*s - '0');
+  p = s;
+  if (negative) return value >= 0x80000000u ? INT_MIN : -static_cast<int>(value);
+  return value > static_cast<std::uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(value);
+}
+
+// Powers of ten that a float holds exactly (10^10 = 2^10 * 9765625).
+const float kFloatPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+const int kFloatPowerLimit = 10;
+// Every integer up to 2^24 is a float exactly.
+const std::uint64_t kFloatMantissaLimit = std::uint64_t(1) << 24;
+// The same for double: 10^22 = 2^22 * 5^22 with 5^22 < 2^53.
+const double kDoublePowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+const int kDoublePowerLimit = 22;
+const std::uint64_t kDoubleMantissaLimit = std::uint64_t(1) << 53;
+// The 29 low mantissa bits of a double that narrowing to float drops, and
+// their pattern when the double lies exactly halfway between two floats.
+const std::uint64_t kDroppedBits = (std::uint64_t(1) << 29) - 1;
+const std::uint64_t kHalfwayBits = std::uint64_t(1) << 28;
+// Digits the mantissa accumulator takes before it could overflow.
+const int kMantissaDigits = 19;
+
+// The full conversion, for what the short path cannot round exactly. The
+// caller has checked that the decimal number at start is one strtof reads
+// the same way (sign, digits, point, exponent; no "inf", "nan" or "0x").
+// errno is kept: the parser runs inside a signal handler.
+__attribute__((noinline)) float convert_exactly(const char* start) {
+  const int saved = errno;
+  const float value = std::strtof(start, nullptr);
+  errno = saved;
+  return value;
+}
+
+// The decimal number [sign] digits [. digits] [(e|E) [sign] digits] at p,
+// rounded to float as strtof rounds it; p moves past it. No digits: 0 and
+// p stays. Short path: a mantissa of at most 2^24 with a power of ten
+// within 10^±10 is read by one float division or product of two exact
+// operands, which IEEE arithmetic rounds correctly, so the float is the
+// one strtof gives. Exponent forms such as -8.94245e-09 take the same step
+// in double (exact operands up to 2^53 and 10^±22); narrowing that double
+// to float rounds once more, which is correct unless the double lies
+// exactly halfway between two floats (the exact value may then be on
+// either side), so those go to the full conversion, as does the rest
+// (more digits, exponents beyond 10^±22: -8.5796e-36).
+inline float read_float(const char*& p) {
+  const char* const start = p;
+  const char* s = p;
+  bool negative = false;
+  if (*s == '-' || *s == '+') negative = *s++ == '-';
+  const char* const integer_part = s;
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  bool dropped = false;  // more digits than the accumulator takes
+  int exponent = 0;
+  for (; is_digit(*s); ++s) {
+    if (digits < kMantissaDigits) {
+      mantissa = mantissa * 10u + static_cast<unsigned>(*s - '0');
+      ++digits;
+    } else {
+      dropped = true;
+    }
+  }
+  bool any_digit = s != integer_part;
+  if (*s == '.') {
+    const char* fraction = ++s;
+    for (; is_digit(*s); ++s) {
+      if (digits < kMantissaDigits) {
+        mantissa = mantissa * 10u + static_cast<unsigned>(*s - '0');
+        ++digits;
+        --exponent;
+      } else {
+        dropped = true;
+      }
+    }
+    any_digit = any_digit || s != fraction;
+  }
+  if (!any_digit) return 0.0f;
+  if (*s == 'e' || *s == 'E') {
+    const char* e = s + 1;
+    bool exponent_negative = false;
+    if (*e == '-' || *e == '+') exponent_negative = *e++ == '-';
+    if (is_digit(*e)) {
+      int value = 0;
+      for (; is_digit(*e); ++e)
+        if (value < 100000) value = value * 10 + (*e - '0');
+      exponent += exponent_negative ? -value : value;
+      s = e;
+    }
+  }
+  p = s;
+  if (!dropped) {
+    if (mantissa == 0) return negative ? -0.0f : 0.0f;
+    if (mantissa <= kFloatMantissaLimit && exponent >= -kFloatPowerLimit && exponent <= kFloatPowerLimit) {
+      float value = static_cast<float>(mantissa);
+      value = exponent < 0 ? value / kFloatPowersOfTen[-exponent] : value * kFloatPowersOfTen[exponent];
+      return negative ? -value : value;
+    }
+    if (mantissa <= kDoubleMantissaLimit && exponent >= -kDoublePowerLimit && exponent <= kDoublePowerLimit) {
+      double wide = static_cast<double>(mantissa);
+      wide = exponent < 0 ? wide / kDoublePowersOfTen[-exponent] : wide * kDoublePowersOfTen[exponent];
+      std::uint64_t bits;
+      std::memcpy(&bits, &wide, sizeof bits);
+      if ((bits & kDroppedBits) != kHalfwayBits) {
+        const float value = static_cast<float>(wide);
+        return negative ? -value : value;
+      }
+    }
+  }
+  return convert_exactly(start);
+}
+
+// One number token: the number at its start, the rest of the token passed
+// over, then past the delimiter (never past the end).
+inline float float_token(const char*& p) {
+  const float value = read_float(p);
+  p = end_token(p, true);
+  return value;
+}
+
+inline int integer_token(const char*& p) {
+  const int value = read_integer(p);
+  p = end_token(p, true);
+  return value;
+}
+
+// ---- Referee words.
+
+enum Referee_Match { whole_word, six_character_prefix };
+// A goal scored by the team playing on the left or on the right.
+enum Score_Action { no_score, goal_by_left, goal_by_right };
+
+struct Referee_Row {
+  const char* word;
+  Referee_Match match;
+  Play_Mode mode;
+  Referee_Event event;
+  Score_Action score;
+};
+
+// Tried from top to bottom; the first row that matches applies. The whole
+// goal kick words come before the goal prefixes.
+const Referee_Row kRefereeTable[] = {
+    {"before_kick_off", whole_word, before_kick_off, no_event, no_score},
+    {"corner_kick_l", whole_word, corner_kick_l, no_event, no_score},
+    {"corner_kick_r", whole_word, corner_kick_r, no_event, no_score},
+    {"free_kick_l", whole_word, free_kick_l, no_event, no_score},
+    {"free_kick_r", whole_word, free_kick_r, no_event, no_score},
+    {"goal_kick_l", whole_word, goal_kick_l, no_event, no_score},
+    {"goal_kick_r", whole_word, goal_kick_r, no_event, no_score},
+    {"kick_in_l", whole_word, kick_in_l, no_event, no_score},
+    {"kick_in_r", whole_word, kick_in_r, no_event, no_score},
+    {"kick_off_l", whole_word, kick_off_l, no_event, no_score},
+    {"kick_off_r", whole_word, kick_off_r, no_event, no_score},
+    {"play_on", whole_word, play_on, no_event, no_score},
+    {"time_over", whole_word, time_over, no_event, no_score},
+    {"foul_l", whole_word, other_mode, foul_l, no_score},
+    {"foul_r", whole_word, other_mode, foul_r, no_score},
+    {"offside_l", whole_word, other_mode, offside_l, no_score},
+    {"offside_r", whole_word, other_mode, offside_r, no_score},
+    {"goalie_catch_ball_l", whole_word, other_mode, goalie_catch_ball_l, no_score},
+    {"goalie_catch_ball_r", whole_word, other_mode, goalie_catch_ball_r, no_score},
+    {"goal_l", six_character_prefix, other_mode, goal_l, goal_by_left},
+    {"goal_r", six_character_prefix, other_mode, goal_r, goal_by_right},
+    {"half_time", whole_word, other_mode, half_time, no_score},
+    {"time_up", whole_word, other_mode, time_up, no_score},
+    {"time_up_without_a_team", whole_word, other_mode, time_up_without_a_team, no_score},
+};
+
+bool row_matches(const Referee_Row& row, const char* word) {
+  if (row.match == six_character_prefix) return std::strncmp(word, row.word, 6) == 0;
+  return std::strcmp(word, row.word) == 0;
+}
+
+// ---- Words of the acknowledgements.
+
+struct Word_Value {
+  const char* word;
+  int value;
+};
+
+// "(ok check_ball T WORD)": the class of the ball's position.
+const Word_Value kCheckBallWords[] = {{"in_field", 0}, {"out_of_field", 1}, {"goal_r", 2}, {"goal_l", 3}};
+// "(ok eye WORD)".
+const Word_Value kEyeWords[] = {{"on", eye_on}, {"off", eye_off}};
+
+// The value of the token at p in table; false when it is none of its words.
+template <size_t N>
+bool lookup_word(const Word_Value (&table)[N], const char* p, int* value) {
+  for (const Word_Value& row : table) {
+    if (token_is(p, row.word)) {
+      *value = row.value;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 TCoach_Parser::TCoach_Parser(TConfig* config, TInfo* info, int* cycle) : config_(config), info_(info), cycle_(cycle) {}
 
+// ---- Tokenizer.
+
+int TCoach_Parser::get_integer(const char** cursor, bool skip) {
+  const char* p = *cursor;
+  const int value = read_integer(p);
+  *cursor = end_token(p, skip);
+  return value;
+}
+
+float TCoach_Parser::get_float(const char** cursor, bool skip) {
+  const char* p = *cursor;
+  const float value = read_float(p);
+  *cursor = end_token(p, skip);
+  return value;
+}
+
+void TCoach_Parser::get_string(const char** cursor, char* destination) { *cursor = copy_token(*cursor, destination); }
+
+void TCoach_Parser::normalize_team_name(char* text) {
+  const size_t length = std::strlen(text);
+  if (length < 2) {
+    text[0] = '\0';
+    return;
+  }
+  std::memmove(text, text + 1, length - 2);
+  text[length - 2] = '\0';
+}
+
+// ---- Dispatch.
+
+// Every datagram of the server, e.g. "(see_global 12 ...)", "(hear 0
+// referee kick_off_l)", "(init l ok)", "(ok eye on)". The parameter and
+// player-type messages ("(server_param ...", "(player_param ...",
+// "(player_type ..."), the CLang version messages ("(clang (ver ...") and
+// every other message fall through with message_kind 0.
 void TCoach_Parser::parse_message(const char* text) {
   config_->rlog(text);
   info_->message_kind = kMessageOther;
-  (void)cycle_;
+  if (text[0] == '\0' || text[1] == '\0' || text[2] == '\0' || text[3] == '\0') return;
+  switch (text[4]) {
+    case '_':  // "(see_global ..."
+      parse_look_msg(text, true);
+      break;
+    case 'l':  // "(ok look ..."
+      parse_look_msg(text, false);
+      break;
+    case 'c':  // "(ok check_ball ..."
+      parse_check_ball(text);
+      break;
+    case 'e':  // "(ok eye ..."
+      if (text[5] == 'y') parse_eye_com(text);
+      break;
+    case 'r':  // "(hear ..."
+      parse_hear_com(text);
+      break;
+    case 's':  // "(ok say)"
+      parse_say_msg(text);
+      break;
+    case 't':  // "(init ..."
+      parse_init_msg(text);
+      break;
+    default:
+      report_server_reply(text);
+      break;
+  }
+}
+
+// "(error no_such_team)", "(warning message_not_null_terminated)": the
+// server refusing or warning; the user sees it on standard error.
+void TCoach_Parser::report_server_reply(const char* text) {
+  if (!starts_with(text, "(error ") && !starts_with(text, "(warning ")) return;
+  char line[kMessageSize];
+  size_t length = 0;
+  for (; text[length] != '\0' && length < sizeof line - 1; ++length)
+    line[length] = text[length] == '\n' || text[length] == '\r' ? ' ' : text[length];
+  line[length] = '\0';
+  std::fprintf(stderr, "coach: server replied: %s\n", line);
+}
+
+// ---- Global view and look reply.
+
+void TCoach_Parser::free_inf() {
+  for (int unum = 1; unum <= 11; ++unum) {
+    info_->teammates[unum].clear();
+    info_->opponents[unum].clear();
+  }
+  info_->ball.pos = TPoint();
+}
+
+// (see_global TIME OBJ OBJ ...) and (ok look TIME OBJ OBJ ...), e.g.
+//   (see_global 1371 ((g r) 52.5 0) ((g l) -52.5 0)
+//    ((b) -12.0513 4.3307 0.812339 -0.0520158)
+//    ((p "Kolvado" 1 goalie) -49.9 0.21 -1.2e-09 3.4e-10 91 -40)
+//    ((p "Kolvado" 4) -20.1 -14.6 -0.139 -0.0019 -180 35 t) ...)
+// The ball is ((b) x y vx vy); a player ((p "TEAM" N[ goalie]) x y vx vy
+// body neck[ pointdir][ t]). Objects of other kinds and the tokens after a
+// player's six numbers are passed over up to the next "((b" or "((p".
+void TCoach_Parser::parse_look_msg(const char* text, bool global) {
+  free_inf();
+  info_->message_kind = kMessageVisual;
+  const char* p = skip_chars(text, global ? 12 : 9);
+  *cycle_ = integer_token(p);
+  while (*p != '\0') {
+    if (p[0] == '(' && p[1] == '(') {
+      if (p[2] == 'b') {
+        p = skip_chars(p, 5);
+        Ball_Info& ball = info_->ball;
+        ball.pos.x = float_token(p);
+        ball.pos.y = float_token(p);
+        ball.vel.x = float_token(p);
+        ball.vel.y = float_token(p);
+      } else if (p[2] == 'p') {
+        p = read_player(skip_chars(p, 4));
+      }
+    }
+    if (*p != '\0') ++p;
+  }
+}
+
+// "TEAM" N[ goalie]) x y vx vy body neck — the cursor on the opening quote.
+// The name is the token with its first and last characters (the quotes)
+// removed; it is ours only when it equals team_name exactly.
+const char* TCoach_Parser::read_player(const char* p) {
+  const char* const token = p;
+  p = to_delimiter(p);
+  const size_t token_length = static_cast<size_t>(p - token);
+  size_t name_length = token_length >= 2 ? token_length - 2 : 0;
+  if (name_length > static_cast<size_t>(kMessageSize - 1)) name_length = kMessageSize - 1;
+  const char* const name = token + 1;
+  p = skip_chars(p, 1);
+  const int unum = integer_token(p);
+  p = skip_chars(p, 1);
+  if (unum < 1 || unum > 11) return p;
+
+  const char* const own = config_->team_name;
+  const bool ours = strnlen(own, sizeof config_->team_name) == name_length &&
+                    (name_length == 0 || std::memcmp(name, own, name_length) == 0);
+  World_Player_Info& entry = ours ? info_->teammates[unum] : info_->opponents[unum];
+  char* const team_name = ours ? info_->our_team_name : info_->their_team_name;
+  int& goalie_number = ours ? info_->our_goalie : info_->their_goalie;
+
+  if (name_length > 0) std::memcpy(team_name, name, name_length);
+  team_name[name_length] = '\0';
+  if (*p == 'o') {  // the rest of "goalie) "
+    entry.goalie = true;
+    goalie_number = unum;
+    p = skip_chars(p, 7);
+  }
+  entry.unum = unum;
+  if (name_length > 0) std::memcpy(entry.team, name, name_length);
+  entry.team[name_length] = '\0';
+  entry.seen = true;
+  entry.pos.x = float_token(p);
+  entry.pos.y = float_token(p);
+  entry.vel.x = float_token(p);
+  entry.vel.y = float_token(p);
+  entry.body_angle = float_token(p);
+  entry.neck_angle = float_token(p);
+  return p;
+}
+
+// ---- Referee words, e.g. "kick_off_l", "goal_l_1", "offside_r".
+// A word in no row changes nothing.
+
+void TCoach_Parser::parse_referee_msg(const char* word) {
+  for (const Referee_Row& row : kRefereeTable) {
+    if (!row_matches(row, word)) continue;
+    info_->play_mode = row.mode;
+    info_->prev_referee_event = info_->referee_event;
+    info_->referee_event = row.event;
+    if (row.score != no_score) {
+      const Team_Side scorer = row.score == goal_by_left ? side_left : side_right;
+      if (info_->side == scorer) {
+        ++info_->our_score;
+        info_->our_last_goal_cycle = *cycle_;
+      } else {
+        ++info_->their_score;
+      }
+    }
+    return;
+  }
+}
+
+// ---- Other replies.
+
+// (init SIDE ok), e.g. "(init l ok)": 'l' at index 6 is the left side, any
+// other character the right.
+void TCoach_Parser::parse_init_msg(const char* text) {
+  info_->side = char_at(text, 6) == 'l' ? side_left : side_right;
+}
+
+// (hear TIME referee WORD), (hear TIME self WORD), (hear TIME DIR WORD); the
+// players' messages come as (hear 5 (p "Opponent" 6) "text"): their number
+// is not one and reads as 0. Only the referee's words are interpreted.
+void TCoach_Parser::parse_hear_com(const char* text) {
+  info_->message_kind = kMessageHear;
+  const char* p = skip_chars(text, 6);
+  info_->hear_time = integer_token(p);
+  if (*p == 'r') {
+    info_->hear_sender = 'r';
+    p = skip_chars(p, 8);
+  } else if (*p == 's') {
+    info_->hear_sender = 's';
+    p = skip_chars(p, 5);
+  } else {
+    info_->hear_sender = 0;
+    info_->hear_direction = float_token(p);
+  }
+  p = copy_token(p, info_->hear_message);
+  if (info_->hear_sender == 'r') parse_referee_msg(info_->hear_message);
+}
+
+// (ok eye on) / (ok eye off); any other word leaves the status.
+void TCoach_Parser::parse_eye_com(const char* text) {
+  int status = 0;
+  if (lookup_word(kEyeWords, skip_chars(text, 8), &status)) info_->eye_status = static_cast<Eye_Status>(status);
+}
+
+// (ok check_ball TIME in_field|out_of_field|goal_r|goal_l), e.g.
+// "(ok check_ball 310 in_field)"; any other word leaves the class.
+void TCoach_Parser::parse_check_ball(const char* text) {
+  const char* p = skip_chars(text, 15);
+  info_->check_ball_time = integer_token(p);
+  int result = 0;
+  if (lookup_word(kCheckBallWords, p, &result)) info_->check_ball_result = result;
+}
+
+// (ok say): nothing to record.
+void TCoach_Parser::parse_say_msg(const char* text) { (void)text; }
+
+// (player_param TYPES SUBS PTMAX F1 ... F16): positional numbers.
+void TCoach_Parser::player_param_fill(const char* text) {
+  const char* p = skip_chars(text, 14);
+  TConfig& c = *config_;
+  c.player_types = integer_token(p);
+  c.subs_max = integer_token(p);
+  c.pt_max = integer_token(p);
+  float* const fields[] = {
+      &c.player_speed_max_delta_min, &c.player_speed_max_delta_max, &c.stamina_inc_max_delta_factor,
+      &c.player_decay_delta_min,     &c.player_decay_delta_max,     &c.inertia_moment_delta_factor,
+      &c.dash_power_rate_delta_min,  &c.dash_power_rate_delta_max,  &c.player_size_delta_factor,
+      &c.kickable_margin_delta_min,  &c.kickable_margin_delta_max,  &c.kick_rand_delta_factor,
+      &c.extra_stamina_delta_min,    &c.extra_stamina_delta_max,    &c.effort_max_delta_factor,
+      &c.effort_min_delta_factor};
+  for (float* field : fields) *field = float_token(p);
+}
+
+// (player_type ID F1 ... F11): eleven numbers of type ID 0..6; other ids
+// are ignored.
+void TCoach_Parser::player_type_fill(const char* text) {
+  const char* p = skip_chars(text, 13);
+  const int id = integer_token(p);
+  const int types = static_cast<int>(sizeof config_->player_type_params / sizeof config_->player_type_params[0]);
+  if (id < 0 || id >= types) return;
+  for (float& value : config_->player_type_params[id]) value = float_token(p);
 }

@@ -14,27 +14,45 @@ class TCoach_Parser {
   TCoach_Parser(TConfig* config, TInfo* info, int* cycle);
 
   // One complete message: a zero-terminated text of at most 8192 characters.
+  // The fifth character picks the reader; anything else falls through.
   void parse_message(const char* text);
+  // Global view (global true) or look reply (global false).
   void parse_look_msg(const char* text, bool global);
+  // Clears the per-view data: every player entry and the ball's position.
   void free_inf();
 
+  // One referee word (the first word of a heard text).
   void parse_referee_msg(const char* word);
   void parse_init_msg(const char* text);
   void parse_hear_com(const char* text);
   void parse_eye_com(const char* text);
   void parse_check_ball(const char* text);
   void parse_say_msg(const char* text);
+  // Positional readers of the server's parameter messages; nothing routes
+  // them (the settings keep the defaults and the configuration file).
   void player_param_fill(const char* text);
   void player_type_fill(const char* text);
 
-  // Tokenizer: tokens end at a blank, ')' or the end of the text.
+  // Tokenizer: tokens end at a blank, ')' or the end of the text; no call
+  // moves the cursor past the end of the text.
+  // Leading decimal digits after an optional sign (none: 0); values beyond
+  // the range of int saturate at INT_MIN / INT_MAX.
   static int get_integer(const char** cursor, bool skip);
+  // The decimal number at the start of the token (sign, digits, point,
+  // exponent), rounded to float exactly as strtof rounds it; none: 0.
   static float get_float(const char** cursor, bool skip);
-  // Copies the token into destination (capacity kMessageSize).
+  // Copies the token into destination (capacity kMessageSize, cut there);
+  // the cursor stays on the delimiter.
   static void get_string(const char** cursor, char* destination);
+  // Removes the first and the last character (the quotes of a team name).
   static void normalize_team_name(char* text);
 
  private:
+  // "(error ...)" and "(warning ...)": one line on standard error.
+  void report_server_reply(const char* text);
+  // One player object, the cursor just past "((p ".
+  const char* read_player(const char* cursor);
+
   TConfig* config_;
   TInfo* info_;
   int* cycle_;

@@ -1,0 +1,25 @@
+// libFuzzer target of the message parser: any bytes, cut at 8192 and
+// zero-terminated as the receive loop hands them over, go to parse_message.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "config.h"
+#include "parser.h"
+#include "types.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static TConfig config;
+  static TInfo info;
+  static int cycle = 0;
+  static TCoach_Parser parser(&config, &info, &cycle);
+  static char buffer[kMessageSize + 1];
+  const std::size_t length = size < static_cast<std::size_t>(kMessageSize) ? size : kMessageSize;
+  std::memcpy(buffer, data, length);
+  buffer[length] = '\0';
+  parser.parse_message(buffer);
+  // The positional readers take the same texts, though nothing routes them.
+  parser.player_type_fill(buffer);
+  parser.player_param_fill(buffer);
+  return 0;
+}
