@@ -15,7 +15,7 @@ namespace {
 // h_expanded (-10, 5), rear attraction (0.2, 0.1), forward (0.5, 0.3), band
 // -30 to 10; the striker does not keep behind the ball, the sweeper does.
 const char* const example_posts =
-    "# the worked example, once without and once with the behind-the-ball rule\n"
+    "# one post, once without and once with the behind-the-ball rule\n"
     "striker 0 0  0 0  -10 5  0 0  0 0  0 0  0 0  0.2 0.1  0.5 0.3  0 -30 10\n"
     "sweeper 0 0  0 0  -10 5  0 0  0 0  0 0  0 0  0.2 0.1  0.5 0.3  1 -30 10\n"
     "left_wing 0 0  0 0  0 0  0 0  0 0  0 0  0 0  0 0  0 0  0 10 -10\n";
@@ -35,7 +35,7 @@ void expect_point(TPoint actual, TPoint expected) {
   EXPECT_NEAR(actual.y, expected.y, 1e-4f);
 }
 
-TEST_F(Example, WorkedExampleWithAndWithoutBehindTheBall) {
+TEST_F(Example, OnePostWithAndWithoutBehindTheBall) {
   ASSERT_EQ(positioning_.formation_count, 1);
   EXPECT_EQ(positioning_.current_team_mode(), h_expanded);
   const struct {
