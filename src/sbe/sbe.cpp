@@ -411,9 +411,16 @@ void TSBE::update_behavior_model() {
   const bool changed = is_normal_change_of_ball_handler();
   const bool pmode = is_pmode_ok_for_shoot();
   const bool not_own = is_not_an_own_goal();
-  const int goal = can_ball_reach_goal_with_buffer(config_->pitch_width / 2.0f, config_->goal_area_length);
+  // The ball's path is followed only when the other tests leave a shot
+  // possible: they depend on nothing but the history, so the outcome is the
+  // same, and most cycles skip the walk.
+  int goal = 0;
+  bool direction = false;
+  if (kicked && changed && pmode && not_own) {
+    goal = can_ball_reach_goal_with_buffer(config_->pitch_width / 2.0f, config_->goal_area_length);
+    direction = is_valid_shoot_direction(kShootTolerance, goal);
+  }
   const bool reach = goal == 1 || goal == -1;
-  const bool direction = is_valid_shoot_direction(kShootTolerance, goal);
   log_shoot_analysing(kicked, changed, reach, pmode, direction, not_own);
 
   const bool became_pass = finish_incomplete_shoot(shoot_goal);
