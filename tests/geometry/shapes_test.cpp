@@ -306,6 +306,9 @@ TEST(RayDirection, AngleWithinAFixedToleranceAcrossTheSeam) {
   EXPECT_TRUE(kAlongX.InRightDir(0.2f));
   EXPECT_TRUE(kAlongX.InRightDir(-0.2f));
   EXPECT_FALSE(kAlongX.InRightDir(0.21f));
+  // the tolerance is asin(0.2) as a float, 0.20135792, and the test is strict
+  EXPECT_TRUE(kAlongX.InRightDir(0.2013579f));
+  EXPECT_FALSE(kAlongX.InRightDir(static_cast<float>(std::asin(0.2))));
   EXPECT_FALSE(kAlongX.InOppositeDir(0.0f));
   EXPECT_TRUE(kAlongX.InOppositeDir(3.0f));
   EXPECT_TRUE(kAlongX.InOppositeDir(-3.0f));
