@@ -70,6 +70,9 @@ class TSBE {
   // +1 / -1: the goal whose area the untouched ball would reach; 0 none.
   int can_ball_reach_goal_with_buffer(float lateral, float depth) const;
   bool is_valid_shoot_direction(float tolerance, int goal) const;
+  // Diagnostic hook for the six shot tests of a cycle; it has no effect.
+  // reach and direction are false when the other tests ruled a shot out
+  // and the ball's path was not followed.
   void log_shoot_analysing(bool kicked, bool changed, bool reach, bool pmode, bool direction, bool not_own);
   // The uniform a shot towards goal would be credited to (0: nobody).
   int shooter_uniform_for(int goal) const;
