@@ -14,14 +14,26 @@ namespace {
 // ---- Cursor helpers. The end of the text is its zero byte; none of them
 // ---- moves past it.
 
-inline bool is_digit(char c) { return static_cast<unsigned>(c - '0') < 10u; }
-inline bool is_delimiter(char c) { return c == ' ' || c == ')' || c == '\0'; }
+// Tokens end at a blank, a closing parenthesis or the end of the text.
+struct Delimiter_Table {
+  bool is[256];
+  constexpr Delimiter_Table() : is() {
+    is[static_cast<unsigned char>('\0')] = true;
+    is[static_cast<unsigned char>(' ')] = true;
+    is[static_cast<unsigned char>(')')] = true;
+  }
+};
+constexpr Delimiter_Table kDelimiters;
+inline bool is_delimiter(char c) { return kDelimiters.is[static_cast<unsigned char>(c)]; }
 
 // Moves count characters on, or to the end of the text.
 inline const char* skip_chars(const char* p, int count) {
   for (; count > 0 && *p != '\0'; --count) ++p;
   return p;
 }
+
+// Moves one character on, unless at the end of the text.
+inline const char* skip_one(const char* p) { return *p != '\0' ? p + 1 : p; }
 
 // The character at index, or the zero byte when the text ends before it.
 inline char char_at(const char* text, int index) {
@@ -72,16 +84,19 @@ const char* copy_token(const char* p, char* destination) {
 
 // ---- Numbers as the server prints them: "-12.0513", "91", "-8.94245e-09".
 
+// The value of a decimal digit character; 10 or more for any other byte.
+inline unsigned digit_value(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
+
 // Leading digits after an optional sign; p moves past them. No digits: 0.
 // Beyond the range of int the value saturates.
 inline int read_integer(const char*& p) {
   const char* s = p;
   bool negative = false;
   if (*s == '-' || *s == '+') negative = *s++ == '-';
-  if (!is_digit(*s)) return 0;
+  if (digit_value(*s) >= 10) return 0;
   std::uint64_t value = 0;
-  for (; is_digit(*s); ++s)
-    if (value <= 0xFFFFFFFFu) value = value * 10u + static_cast<unsigned>(*s - '0');
+  for (unsigned d; (d = digit_value(*s)) < 10; ++s)
+    if (value <= 0xFFFFFFFFu) value = value * 10u + d;
   p = s;
   if (negative) return value >= 0x80000000u ? INT_MIN : -static_cast<int>(value);
   return value > static_cast<std::uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(value);
@@ -92,19 +107,39 @@ const float kFloatPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7
 const int kFloatPowerLimit = 10;
 // Every integer up to 2^24 is a float exactly.
 const std::uint64_t kFloatMantissaLimit = std::uint64_t(1) << 24;
-// The same for double: 10^22 = 2^22 * 5^22 with 5^22 < 2^53.
-const double kDoublePowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-const int kDoublePowerLimit = 22;
-const std::uint64_t kDoubleMantissaLimit = std::uint64_t(1) << 53;
-// The 29 low mantissa bits of a double that narrowing to float drops, and
-// their pattern when the double lies exactly halfway between two floats.
+
+// Powers of ten 10^-64 .. 10^38 as doubles, each the double nearest to it.
+const int kWideLowest = -64;
+const double kWidePowersOfTen[] = {
+    1e-64, 1e-63, 1e-62, 1e-61, 1e-60, 1e-59, 1e-58, 1e-57, 1e-56, 1e-55,
+    1e-54, 1e-53, 1e-52, 1e-51, 1e-50, 1e-49, 1e-48, 1e-47, 1e-46, 1e-45,
+    1e-44, 1e-43, 1e-42, 1e-41, 1e-40, 1e-39, 1e-38, 1e-37, 1e-36, 1e-35,
+    1e-34, 1e-33, 1e-32, 1e-31, 1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25,
+    1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15,
+    1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5,
+    1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5,
+    1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25,
+    1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35,
+    1e36, 1e37, 1e38,
+};
+const int kWideHighest = kWideLowest + static_cast<int>(sizeof kWidePowersOfTen / sizeof kWidePowersOfTen[0]) - 1;
+// Every integer up to 2^53 is a double exactly.
+const std::uint64_t kWideMantissaLimit = std::uint64_t(1) << 53;
+// Digits the 64-bit accumulator takes without wrapping.
+const int kMantissaDigits = 19;
+// The 29 low mantissa bits of a double that narrowing to float drops, their
+// value when the double lies halfway between two floats, and how close (in
+// units of the double's last place) a product may come to such a point
+// before the short path gives up: its error is below 2 units.
 const std::uint64_t kDroppedBits = (std::uint64_t(1) << 29) - 1;
 const std::uint64_t kHalfwayBits = std::uint64_t(1) << 28;
-// Digits the mantissa accumulator takes before it could overflow.
-const int kMantissaDigits = 19;
+const std::uint64_t kHalfwayMargin = 16;
+// The normal floats from 2^-126 up to 2^127: the dropped bits are 29 there.
+const double kWideMinimum = 0x1p-126;
+const double kWideMaximum = 0x1p127;
 
-// The full conversion, for what the short path cannot round exactly. The
+// The full conversion, for what the short paths cannot round exactly. The
 // caller has checked that the decimal number at start is one strtof reads
 // the same way (sign, digits, point, exponent; no "inf", "nan" or "0x").
 // errno is kept: the parser runs inside a signal handler.
@@ -115,96 +150,115 @@ __attribute__((noinline)) float convert_exactly(const char* start) {
   return value;
 }
 
-// The decimal number [sign] digits [. digits] [(e|E) [sign] digits] at p,
-// rounded to float as strtof rounds it; p moves past it. No digits: 0 and
-// p stays. Short path: a mantissa of at most 2^24 with a power of ten
-// within 10^±10 is read by one float division or product of two exact
-// operands, which IEEE arithmetic rounds correctly, so the float is the
-// one strtof gives. Exponent forms such as -8.94245e-09 take the same step
-// in double (exact operands up to 2^53 and 10^±22); narrowing that double
-// to float rounds once more, which is correct unless the double lies
-// exactly halfway between two floats (the exact value may then be on
-// either side), so those go to the full conversion, as does the rest
-// (more digits, exponents beyond 10^±22: -8.5796e-36).
-inline float read_float(const char*& p) {
-  const char* const start = p;
-  const char* s = p;
-  bool negative = false;
-  if (*s == '-' || *s == '+') negative = *s++ == '-';
-  const char* const integer_part = s;
-  std::uint64_t mantissa = 0;
-  int digits = 0;
-  bool dropped = false;  // more digits than the accumulator takes
-  int exponent = 0;
-  for (; is_digit(*s); ++s) {
-    if (digits < kMantissaDigits) {
-      mantissa = mantissa * 10u + static_cast<unsigned>(*s - '0');
-      ++digits;
-    } else {
-      dropped = true;
-    }
-  }
-  bool any_digit = s != integer_part;
-  if (*s == '.') {
-    const char* fraction = ++s;
-    for (; is_digit(*s); ++s) {
-      if (digits < kMantissaDigits) {
-        mantissa = mantissa * 10u + static_cast<unsigned>(*s - '0');
-        ++digits;
-        --exponent;
-      } else {
-        dropped = true;
-      }
-    }
-    any_digit = any_digit || s != fraction;
-  }
-  if (!any_digit) return 0.0f;
-  if (*s == 'e' || *s == 'E') {
-    const char* e = s + 1;
-    bool exponent_negative = false;
-    if (*e == '-' || *e == '+') exponent_negative = *e++ == '-';
-    if (is_digit(*e)) {
-      int value = 0;
-      for (; is_digit(*e); ++e)
-        if (value < 100000) value = value * 10 + (*e - '0');
-      exponent += exponent_negative ? -value : value;
-      s = e;
-    }
-  }
-  p = s;
-  if (!dropped) {
-    if (mantissa == 0) return negative ? -0.0f : 0.0f;
-    if (mantissa <= kFloatMantissaLimit && exponent >= -kFloatPowerLimit && exponent <= kFloatPowerLimit) {
-      float value = static_cast<float>(mantissa);
-      value = exponent < 0 ? value / kFloatPowersOfTen[-exponent] : value * kFloatPowersOfTen[exponent];
+// Exponent forms and long mantissas: m * 10^e in double. The power is the
+// double nearest to 10^e and the product rounds once more, so the double
+// is within 2 units of its last place of the exact value; narrowing it to
+// float then gives the correctly rounded float unless a float halfway
+// point lies that close, which goes to the full conversion, as does
+// everything outside the normal float range.
+__attribute__((noinline)) float read_wide(std::uint64_t mantissa, int exponent, bool negative, const char* start) {
+  if (mantissa <= kWideMantissaLimit && exponent >= kWideLowest && exponent <= kWideHighest) {
+    const double wide = static_cast<double>(mantissa) * kWidePowersOfTen[exponent - kWideLowest];
+    std::uint64_t bits;
+    std::memcpy(&bits, &wide, sizeof bits);
+    const std::uint64_t dropped = bits & kDroppedBits;
+    const std::uint64_t distance = dropped > kHalfwayBits ? dropped - kHalfwayBits : kHalfwayBits - dropped;
+    if (wide >= kWideMinimum && wide < kWideMaximum && distance > kHalfwayMargin) {
+      const float value = static_cast<float>(wide);
       return negative ? -value : value;
-    }
-    if (mantissa <= kDoubleMantissaLimit && exponent >= -kDoublePowerLimit && exponent <= kDoublePowerLimit) {
-      double wide = static_cast<double>(mantissa);
-      wide = exponent < 0 ? wide / kDoublePowersOfTen[-exponent] : wide * kDoublePowersOfTen[exponent];
-      std::uint64_t bits;
-      std::memcpy(&bits, &wide, sizeof bits);
-      if ((bits & kDroppedBits) != kHalfwayBits) {
-        const float value = static_cast<float>(wide);
-        return negative ? -value : value;
-      }
     }
   }
   return convert_exactly(start);
 }
 
+// The rest of read_float, for what its short path leaves: no digits (0, p
+// stays), exponent forms (-8.94245e-09, 5.30837e-38), long mantissas. s is
+// the character after the mantissa's digits, of which there are digits,
+// fraction after the point; mantissa holds them unless there are more
+// than 19.
+__attribute__((noinline)) float read_float_rest(const char*& p, const char* s, std::uint64_t mantissa,
+                                                 unsigned digits, unsigned fraction, bool negative) {
+  if (digits == 0) return 0.0f;
+  const char* const start = p;
+  int exponent = -static_cast<int>(fraction);
+  if ((*s | 0x20) == 'e') {  // e or E, taken only with digits after it
+    const char* e = s + 1;
+    const bool exponent_negative = *e == '-';
+    if (exponent_negative || *e == '+') ++e;
+    if (digit_value(*e) < 10) {
+      int value = 0;
+      for (unsigned d; (d = digit_value(*e)) < 10; ++e)
+        if (value < 100000) value = value * 10 + static_cast<int>(d);
+      exponent += exponent_negative ? -value : value;
+      s = e;
+    }
+  }
+  p = s;
+  if (digits > static_cast<unsigned>(kMantissaDigits)) return convert_exactly(start);
+  if (mantissa == 0) return negative ? -0.0f : 0.0f;
+  if (mantissa <= kFloatMantissaLimit && exponent >= -kFloatPowerLimit && exponent <= kFloatPowerLimit) {
+    float value = static_cast<float>(mantissa);
+    value = exponent < 0 ? value / kFloatPowersOfTen[-exponent] : value * kFloatPowersOfTen[exponent];
+    return negative ? -value : value;
+  }
+  return read_wide(mantissa, exponent, negative, start);
+}
+
+// The decimal number [sign] digits [. digits] [(e|E) [sign] digits] at p,
+// rounded to float as strtof rounds it; p moves past it. No digits: 0 and
+// p stays. The numbers the server prints most (at most 10 digits, a
+// mantissa of at most 2^24, no exponent) are one division of two exact
+// floats, the mantissa by a power of ten, which IEEE arithmetic rounds
+// correctly: the float strtof gives. read_float_rest reads the others.
+__attribute__((always_inline)) inline float read_float(const char*& p) {
+  const char* s = p;
+  const bool negative = *s == '-';
+  if (negative || *s == '+') ++s;
+  const char* const integer_part = s;
+  std::uint64_t mantissa = 0;  // wraps beyond 19 digits; not used then
+  unsigned d = digit_value(*s);
+  for (; d < 10; d = digit_value(*++s)) mantissa = mantissa * 10u + d;
+  unsigned digits = static_cast<unsigned>(s - integer_part);
+  unsigned fraction = 0;
+  if (d == static_cast<unsigned>('.' - '0')) {
+    const char* const fraction_part = ++s;
+    for (d = digit_value(*s); d < 10; d = digit_value(*++s)) mantissa = mantissa * 10u + d;
+    fraction = static_cast<unsigned>(s - fraction_part);
+    digits += fraction;
+  }
+  if (digits - 1u < 10u && mantissa <= kFloatMantissaLimit && (*s | 0x20) != 'e') {
+    p = s;
+    const float value = static_cast<float>(mantissa) / kFloatPowersOfTen[fraction];
+    return negative ? -value : value;
+  }
+  return read_float_rest(p, s, mantissa, digits, fraction, negative);
+}
+
+// Moves past the delimiter that ends the token at p (never past the end);
+// a number is almost always followed by its delimiter at once.
+inline const char* next_token(const char* p) {
+  if (*p == ' ' || *p == ')') return p + 1;
+  return end_token(p, true);
+}
+
 // One number token: the number at its start, the rest of the token passed
-// over, then past the delimiter (never past the end).
-inline float float_token(const char*& p) {
+// over, then past the delimiter.
+__attribute__((always_inline)) inline float float_token(const char*& p) {
   const float value = read_float(p);
-  p = end_token(p, true);
+  p = next_token(p);
   return value;
 }
 
 inline int integer_token(const char*& p) {
   const int value = read_integer(p);
-  p = end_token(p, true);
+  p = next_token(p);
   return value;
+}
+
+// count number tokens into fields, in order.
+const char* read_numbers(const char* p, float* const* fields, int count) {
+  for (int i = 0; i < count; ++i) *fields[i] = float_token(p);
+  return p;
 }
 
 // ---- Referee words.
@@ -385,46 +439,56 @@ void TCoach_Parser::parse_look_msg(const char* text, bool global) {
   info_->message_kind = kMessageVisual;
   const char* p = skip_chars(text, global ? 12 : 9);
   *cycle_ = integer_token(p);
+  Team_Token last = {nullptr, 0, false};
   while (*p != '\0') {
     if (p[0] == '(' && p[1] == '(') {
       if (p[2] == 'b') {
-        p = skip_chars(p, 5);
         Ball_Info& ball = info_->ball;
-        ball.pos.x = float_token(p);
-        ball.pos.y = float_token(p);
-        ball.vel.x = float_token(p);
-        ball.vel.y = float_token(p);
+        float* const numbers[] = {&ball.pos.x, &ball.pos.y, &ball.vel.x, &ball.vel.y};
+        p = read_numbers(skip_chars(p + 3, 2), numbers, 4);
       } else if (p[2] == 'p') {
-        p = read_player(skip_chars(p, 4));
+        p = read_player(skip_one(p + 3), &last);
       }
     }
-    if (*p != '\0') ++p;
+    p = skip_one(p);
+    while (*p != '(' && *p != '\0') ++p;
   }
 }
 
 // "TEAM" N[ goalie]) x y vx vy body neck — the cursor on the opening quote.
 // The name is the token with its first and last characters (the quotes)
-// removed; it is ours only when it equals team_name exactly.
-const char* TCoach_Parser::read_player(const char* p) {
+// removed; it is ours only when it equals team_name exactly. A team's
+// players come one after another, so the token is first compared with the
+// previous player's (a compare that stops at the end of the text).
+const char* TCoach_Parser::read_player(const char* p, Team_Token* last) {
   const char* const token = p;
-  p = to_delimiter(p);
-  const size_t token_length = static_cast<size_t>(p - token);
+  size_t token_length;
+  bool ours;
+  if (last->text != nullptr && std::strncmp(p, last->text, last->length) == 0 && is_delimiter(p[last->length])) {
+    token_length = last->length;
+    ours = last->ours;
+    p += token_length;
+  } else {
+    p = to_delimiter(p);
+    token_length = static_cast<size_t>(p - token);
+    const size_t length = token_length >= 2 ? token_length - 2 : 0;
+    ours = strnlen(config_->team_name, sizeof config_->team_name) == length &&
+           std::memcmp(token + 1, config_->team_name, length) == 0;
+    *last = Team_Token{token, token_length, ours};
+  }
   size_t name_length = token_length >= 2 ? token_length - 2 : 0;
   if (name_length > static_cast<size_t>(kMessageSize - 1)) name_length = kMessageSize - 1;
   const char* const name = token + 1;
-  p = skip_chars(p, 1);
+  p = skip_one(p);
   const int unum = integer_token(p);
-  p = skip_chars(p, 1);
+  p = skip_one(p);
   if (unum < 1 || unum > 11) return p;
 
-  const char* const own = config_->team_name;
-  const bool ours = strnlen(own, sizeof config_->team_name) == name_length &&
-                    (name_length == 0 || std::memcmp(name, own, name_length) == 0);
   World_Player_Info& entry = ours ? info_->teammates[unum] : info_->opponents[unum];
   char* const team_name = ours ? info_->our_team_name : info_->their_team_name;
   int& goalie_number = ours ? info_->our_goalie : info_->their_goalie;
 
-  if (name_length > 0) std::memcpy(team_name, name, name_length);
+  std::memcpy(team_name, name, name_length);
   team_name[name_length] = '\0';
   if (*p == 'o') {  // the rest of "goalie) "
     entry.goalie = true;
@@ -432,16 +496,11 @@ const char* TCoach_Parser::read_player(const char* p) {
     p = skip_chars(p, 7);
   }
   entry.unum = unum;
-  if (name_length > 0) std::memcpy(entry.team, name, name_length);
+  std::memcpy(entry.team, name, name_length);
   entry.team[name_length] = '\0';
   entry.seen = true;
-  entry.pos.x = float_token(p);
-  entry.pos.y = float_token(p);
-  entry.vel.x = float_token(p);
-  entry.vel.y = float_token(p);
-  entry.body_angle = float_token(p);
-  entry.neck_angle = float_token(p);
-  return p;
+  float* const numbers[] = {&entry.pos.x, &entry.pos.y, &entry.vel.x, &entry.vel.y, &entry.body_angle, &entry.neck_angle};
+  return read_numbers(p, numbers, 6);
 }
 
 // ---- Referee words, e.g. "kick_off_l", "goal_l_1", "offside_r".

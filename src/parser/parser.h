@@ -4,6 +4,8 @@
 #ifndef COACH_PARSER_H
 #define COACH_PARSER_H
 
+#include <cstddef>
+
 #include "config.h"
 #include "types.h"
 
@@ -50,8 +52,14 @@ class TCoach_Parser {
  private:
   // "(error ...)" and "(warning ...)": one line on standard error.
   void report_server_reply(const char* text);
+  // The team name token of the previous player object in a view.
+  struct Team_Token {
+    const char* text;
+    size_t length;
+    bool ours;
+  };
   // One player object, the cursor just past "((p ".
-  const char* read_player(const char* cursor);
+  const char* read_player(const char* cursor, Team_Token* last);
 
   TConfig* config_;
   TInfo* info_;

@@ -123,6 +123,11 @@ const View_Case kViewCases[] = {
      "(see_global 40 " + player("Kolvado", 4, "", "-20.1 -14.6 -0.139 -0.0019 -180 35 -112 t") + " " +
          player("Opponent", 9, "", "3 7 0 0 83 68 155") + " ((b) -1.5 2.5 0 0))",
      40, TPoint(-1.5f, 2.5f), TPoint(0, 0), 1u << 4, 1u << 9, 1, 1, "Kolvado", "Opponent"},
+    {"names sharing a start with the previous player's", "",
+     "(see_global 60 " + player("Kolvado", 1) + " " + player("Kolvado2", 2) + " " + player("Kolvado", 3) + " " +
+         "((p \"Kolvado\"x 4) 1 2 3 4 5 6) " + player("Kolvad", 5) + " " + player("Kolvado", 6) + ")",
+     60, TPoint(0, 0), TPoint(0, 0), (1u << 1) | (1u << 3) | (1u << 6), (1u << 2) | (1u << 4) | (1u << 5), 1, 1,
+     "Kolvado", "Kolvad"},
     {"uniforms outside 1..11 store nothing", "",
      "(see_global 50 " + player("Kolvado", 0) + " " + player("Kolvado", 12) + " " + player("Opponent", -3) + " " +
          player("Opponent", 2147483647) + " ((p \"Opponent\" 99999999999 goalie) 1 2 3 4 5 6) " +
