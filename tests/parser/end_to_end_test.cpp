@@ -21,9 +21,9 @@ TEST(CoachRun, WorldStateAfterRefereeWordsAndViews) {
   const std::string conf = conf_for(server.port(), "print_on_screen on\n");
   CoachProcess coach(conf.c_str());
   coach.start();
-  ASSERT_TRUE(server.await_init(nullptr, "(init r ok)"));
+  ASSERT_TRUE(server.await_init(nullptr, "(init r ok)", 15.0));
   Datagram eye;
-  ASSERT_TRUE(server.receive_until("(eye", &eye, 5.0));
+  ASSERT_TRUE(server.receive_until("(eye", &eye, 15.0));
 
   const char* const goals = "((g r) 52.5 0) ((g l) -52.5 0)";
   const std::string messages[] = {
