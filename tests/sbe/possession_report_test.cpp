@@ -128,7 +128,7 @@ TEST(Report, TwentyEightLinesAsTheGoldenFile) {
   testing::internal::CaptureStdout();
   s.sbe->log_report(true);
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, read_file(std::string(COACH_TEST_DATA) + "/report_golden.txt"));
+  EXPECT_EQ(out, read_file(std::string(COACH_TEST_DATA) + "/sbe/report_golden.txt"));
   int lines = 0;
   for (char ch : out) lines += ch == '\n' ? 1 : 0;
   EXPECT_EQ(lines, 28);
