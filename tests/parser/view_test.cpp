@@ -221,11 +221,10 @@ TEST_F(ParserTest, FallThroughMessagesChangeOnlyTheMessageKind) {
   parse(recorded_view());  // a full state to keep
   for (const Fall_Through_Case& c : kFallThrough) {
     SCOPED_TRACE(c.text);
-    info->message_kind = kMessageVisual;
     const int cycle_before = cycle;
-    std::vector<unsigned char> config_before = bytes_of(*config);
-    info->message_kind = kMessageOther;
-    std::vector<unsigned char> info_before = bytes_of(*info);
+    const std::vector<unsigned char> config_before = bytes_of(*config);
+    info->message_kind = kMessageOther;  // as the message must leave it
+    const std::vector<unsigned char> info_before = bytes_of(*info);
     info->message_kind = kMessageVisual;
     testing::internal::CaptureStderr();
     parse(c.text);
