@@ -9,7 +9,8 @@ const int kDefaultCellHeight = 5;
 
 // Truncates towards zero; anything that is not a number becomes 0.
 int truncate_metres(float v) {
-  if (!(v == v)) return 0;
+  // NaN, infinities and values beyond an int have no whole-metre value.
+  if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
   return static_cast<int>(v);
 }
 
