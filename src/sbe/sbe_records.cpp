@@ -15,7 +15,7 @@ int truncate_metres(float v) {
 }
 
 // a / b rounded up, for a >= 0 and b > 0.
-int divide_up(int a, int b) { return (a + b - 1) / b; }
+int divide_up(int a, int b) { return a / b + (a % b != 0 ? 1 : 0); }
 
 // Gives a new record's grids the cell size and the pitch of the settings.
 void set_up_grids(const TConfig* config, TSBEGrid* start, TSBEGrid* end) {
