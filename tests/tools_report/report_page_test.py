@@ -207,6 +207,28 @@ class PageContent(unittest.TestCase):
         self.assertEqual(page.count("script"), 0)
         self.assertEqual(page.count("link"), 0)
 
+    def test_the_coach_s_own_export(self):
+        # data/passage holds what the coach writes for the scripted passage of
+        # its export tests (they check that it still does).
+        folder = work_dir("passage")
+        out = os.path.join(folder, "match_report.html")
+        result = run_tool(os.path.join(DATA, "passage", "events.csv"), os.path.join(DATA, "passage", "summary.json"),
+                          "-o", out)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "")
+        page = Page(open(out, encoding="utf-8").read())
+        self.assertEqual(page.marks, {
+            ("l", "pass", "completed"): 2, ("l", "pass", "intercepted"): 1, ("l", "pass", "open"): 1,
+            ("l", "dribble", "kept"): 1, ("l", "shot", "goal"): 1,
+            ("r", "pass", "completed"): 2, ("r", "pass", "stopped"): 1, ("r", "shot", "caught"): 1})
+        self.assertEqual((page.cell_total(0), page.cell_total(1)), (6, 4))
+        summary = json.load(open(os.path.join(DATA, "passage", "summary.json")))
+        for key, value in summary["teams"]["ours"]["counters"].items():
+            self.assertEqual(page.counter_rows[key], [str(value), str(summary["teams"]["theirs"]["counters"][key])])
+        self.assertEqual(page.counter_rows["percent_success_pass"], ["66.67", "66.67"])
+        self.assertIn("Kolvado 1 : 0 Opponent", "".join(page.text))
+        self.assertIn("61 cycles", "".join(page.text))
+
     def test_match_without_events(self):
         result, out = make_page(work_dir("empty"), HEADER, empty_summary())
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -492,7 +514,9 @@ def main():
     parser.add_argument("--tool", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("mode", choices=("page", "browser"))
-    ARGS, rest = parser.parse_known_args()
+    ARGS, _ = parser.parse_known_args()
+    ARGS.tool = os.path.abspath(ARGS.tool)
+    ARGS.work = os.path.abspath(ARGS.work)
     os.makedirs(ARGS.work, exist_ok=True)
     if ARGS.mode == "browser":
         ARGS.chromium = find_chromium()
