@@ -1,0 +1,265 @@
+// The scripted practice match: two teams of eleven players, the ball, the
+// referee and the match clock, advanced one simulation step at a time.
+// The server turns each step's report into referee words, views and says;
+// the ground truth reads the same report.
+#ifndef PRACTICE_MATCH_H
+#define PRACTICE_MATCH_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "physics.h"
+#include "random.h"
+
+namespace practice {
+
+const int kTeamSize = 11;
+const int kPlayerTypes = 18;
+
+// Field measures of the simulator.
+const double kPitchHalfLength = 52.5;
+const double kPitchHalfWidth = 34.0;
+const double kGoalHalfWidth = 7.01;
+const double kPenaltyLength = 16.5;
+const double kPenaltyHalfWidth = 20.16;
+const double kGoalAreaLength = 5.5;
+const double kGoalAreaHalfWidth = 9.16;
+const double kFreeKickDistance = 9.15;
+
+// Sides: 0 the left team (attacks towards +x), 1 the right team.
+inline char side_letter(int side) { return side == 0 ? 'l' : 'r'; }
+inline int other_side(int side) { return 1 - side; }
+inline double attack_sign(int side) { return side == 0 ? 1.0 : -1.0; }
+
+enum Mode_Kind {
+  mode_before_kick_off,
+  mode_play_on,
+  mode_kick_off,
+  mode_kick_in,
+  mode_free_kick,
+  mode_corner_kick,
+  mode_goal_kick,
+  mode_goalie_catch,
+  mode_goal,
+  mode_offside,
+  mode_time_over,
+  mode_kind_count
+};
+
+// A play mode; side is the team that takes the set piece, scored, caught
+// the ball or was caught offside.
+struct Play_Mode {
+  Mode_Kind kind = mode_before_kick_off;
+  int side = 0;
+};
+
+// The referee's word for a play mode: "kick_in_l", "goal_r_2" (with the
+// scoring side's new score), "before_kick_off".
+std::string play_mode_word(const Play_Mode& mode, const int score[2]);
+// The play modes a trainer may set with change_mode, by their words:
+// before_kick_off, play_on, time_over, drop_ball, and kick_off, kick_in,
+// free_kick, corner_kick, goal_kick, goalie_catch_ball, offside with _l/_r.
+bool trainer_play_mode(const char* word, size_t size, Play_Mode* out);
+
+struct Player {
+  int side = 0;
+  int unum = 1;
+  bool goalie = false;
+  Vec2 pos;
+  Vec2 vel;
+  double body = 0.0;  // degrees, global
+  double neck = 0.0;  // degrees, relative to the body
+  int type = 0;
+  bool type_chosen = false;  // the coach or trainer set the type
+  int tackle_left = 0;       // cycles the tackle flag still shows
+  int point_left = 0;        // cycles the arm still points
+  int point_ban = 0;
+  double point_dir = 0.0;    // degrees, global
+  int kick_cooldown = 0;
+  int catch_ban = 0;         // a goalie who missed a catch waits
+  int run_left = 0;          // a forward running past the defenders' line
+  Vec2 wander;               // a slowly changing offset from the formation place
+  Vec2 home;                 // formation place, in the left team's frame
+};
+
+// The one kick of a step (the simulator applies every kick of a cycle; the
+// scripted players kick at most one ball at a time, so one is taken).
+struct Kick_Record {
+  bool happened = false;
+  int side = 0;
+  int unum = 0;
+  Vec2 ball_pos;       // where the ball was kicked
+  Vec2 vel;            // the ball's velocity right after the kick
+  const char* intent = "";  // pass, dribble, shoot, clear, kickoff, tackle, set_piece
+  int target_unum = 0;      // the teammate a pass was meant for
+};
+
+struct Say_Record {
+  int side;
+  int unum;
+  std::string text;
+};
+
+struct Type_Change {
+  int side;
+  int unum;
+  int type;
+};
+
+// Everything one step did, in the order it happened.
+struct Step_Report {
+  std::vector<std::string> words;  // referee words
+  Kick_Record kick;
+  bool caught = false;             // a goalie caught the ball
+  int catch_side = 0;
+  int catch_unum = 0;
+  bool out = false;                // the ball left the field (not a goal)
+  Vec2 out_pos;                    // where it crossed the line
+  bool goal = false;
+  int goal_side = 0;               // the side that scored
+  bool offside = false;
+  int offside_side = 0;
+  int offside_unum = 0;
+  bool stopped_views = false;      // a step of stopped time (the clock did not move)
+  std::vector<Say_Record> says;
+  std::vector<Type_Change> type_changes;
+
+  void clear();
+};
+
+struct Match_Config {
+  std::string team_names[2] = {"Kolvado", "Opponent"};  // left, right
+  uint64_t seed = 1;
+  int cycles = 6000;        // half time at cycles / 2, time_up at cycles
+  int wait_views = 200;     // stopped views of before_kick_off before the first kick-off
+  int goal_views = 50;      // stopped views after a goal
+  int offside_views = 30;   // stopped views after an offside
+  int half_time_views = 50; // stopped views of the half-time break
+  double chatter = 4.0;     // player messages per step, on average
+  bool scripted = true;     // false: the players stand still (tests)
+};
+
+class Match {
+ public:
+  explicit Match(const Match_Config& config);
+
+  // One simulation step: the players act on the current state, the ball
+  // and players move, the referee judges, the clock advances (unless time
+  // stands still). The report tells what happened.
+  void step(Step_Report* report);
+
+  bool finished() const { return finished_; }
+  int time() const { return time_; }
+  const Play_Mode& mode() const { return mode_; }
+  const Ball& ball() const { return ball_; }
+  const Player& player(int side, int unum) const { return players_[side][unum - 1]; }
+  int score(int side) const { return score_[side]; }
+  const int* scores() const { return score_; }
+  const Physics_Params& params() const { return params_; }
+  const Match_Config& config() const { return config_; }
+  const std::string& team_name(int side) const { return config_.team_names[side]; }
+  // Side of a team name, -1 when neither team has it.
+  int side_of(const char* name, size_t size) const;
+  // The side that last kicked the ball, and the kicker (-1 and 0 for none).
+  int last_kick_side() const { return last_kick_side_; }
+  int last_kick_unum() const { return last_kick_unum_; }
+
+  // Trainer commands; each returns false for a bad argument. A mode change
+  // returns the referee word to announce in *word.
+  void place_ball(Vec2 pos, Vec2 vel);
+  bool place_player(int side, int unum, Vec2 pos, double body, Vec2 vel);
+  bool change_mode(const Play_Mode& mode, std::string* word);
+  // Sets a player's type (0..17); false when out of range.
+  bool set_player_type(int side, int unum, int type);
+  // Whether a heterogeneous type is already on the field for side.
+  bool type_in_use(int side, int type, int except_unum) const;
+
+  // For tests: who touched the ball last.
+  void set_last_kick(int side, int unum) {
+    last_kick_side_ = side;
+    last_kick_unum_ = unum;
+  }
+  void set_mode(const Play_Mode& mode) { mode_ = mode; }
+  // For tests: the player kicks the ball towards vel in the next step,
+  // instead of whatever the scripted players would do.
+  void queue_kick(int side, int unum, Vec2 vel, const char* intent = "pass");
+
+ private:
+  Match_Config config_;
+  Physics_Params params_;
+  Random random_;
+  Player players_[2][kTeamSize];
+  Ball ball_;
+  Play_Mode mode_;
+  int time_ = 0;
+  int score_[2] = {0, 0};
+  bool finished_ = false;
+  int half_ = 1;
+  int stopped_left_ = 0;        // stopped views still to come
+  Play_Mode after_stop_;        // the mode that follows them
+  Vec2 after_stop_ball_;        // where the ball goes then
+  int mode_age_ = 0;            // steps in the current mode
+  int taker_unum_ = 0;          // the set piece's taker (of mode_.side)
+  bool ball_held_ = false;      // a goalie holds the ball
+  int last_kick_side_ = -1;
+  int last_kick_unum_ = 0;
+  bool first_kick_off_done_ = false;
+  bool queued_kick_ = false;
+  int queued_side_ = 0;
+  int queued_unum_ = 0;
+  Vec2 queued_vel_;
+  const char* queued_intent_ = "pass";
+  // Offside: the players of the last kicker's side in offside position at
+  // that kick, until the ball's next touch.
+  bool offside_watch_ = false;
+  int offside_side_ = 0;
+  bool offside_flags_[kTeamSize] = {};
+
+  Player& at(int side, int unum) { return players_[side][unum - 1]; }
+
+  // players.cpp: the scripted behaviour.
+  struct Kick_Wish {
+    int side;
+    int unum;
+    Vec2 wanted_vel;
+    const char* intent;
+    int target_unum;
+  };
+  void decide(std::vector<Kick_Wish>* kicks, Vec2 targets[2][kTeamSize], bool move[2][kTeamSize],
+              int* catch_side, int* tackle_side, int* tackle_unum);
+  int chaser(int side) const;
+  Vec2 formation_target(const Player& p) const;
+  Vec2 goalie_target(const Player& p) const;
+  bool choose_kick(const Player& p, Kick_Wish* wish);
+  bool choose_pass(const Player& p, double min_dist, Kick_Wish* wish);
+  // Which side gets to a ball kicked with vel first (-1 nobody in time),
+  // the kicker left out; *who the player.
+  int first_to_ball(const Player& kicker, Vec2 vel, int* who) const;
+  Vec2 aim(Vec2 vel, double degrees);
+  void chatter(Step_Report* report);
+  void update_pointing(int possession_side);
+  bool in_reach(const Player& p) const;
+  int possession_side() const;
+
+  // referee.cpp: play modes and the rules.
+  void announce(const Play_Mode& mode, Step_Report* report);
+  void start_set_piece(const Play_Mode& mode, Vec2 ball_pos, Step_Report* report);
+  void stop_time(const Play_Mode& mode, int views, const Play_Mode& next, Vec2 next_ball, Step_Report* report);
+  void end_stopped_time(Step_Report* report);
+  void judge_ball(const Vec2& from, Step_Report* report);
+  void judge_offside(Step_Report* report);
+  void watch_offside(int side);
+  void judge_clock(Step_Report* report);
+  void kick_off_positions();
+  void clear_free_kick_circle();
+  void assign_types_at_kick_off(Step_Report* report);
+  int choose_taker(const Play_Mode& mode) const;
+};
+
+// Whether pos lies in the penalty area in front of side's goal.
+bool in_penalty_area(int side, const Vec2& pos);
+
+}  // namespace practice
+
+#endif

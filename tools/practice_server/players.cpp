@@ -1,0 +1,391 @@
+// The scripted players: who runs to the ball, where the others stand, and
+// what the player at the ball does with it (pass, dribble, clear, shoot).
+#include "match.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace practice {
+
+namespace {
+const int kPredictionCycles = 40;
+
+double clamp(double v, double low, double high) { return v < low ? low : (v > high ? high : v); }
+
+bool is_set_piece(Mode_Kind kind) {
+  return kind == mode_kick_off || kind == mode_kick_in || kind == mode_free_kick || kind == mode_corner_kick ||
+         kind == mode_goal_kick;
+}
+
+// Letters of the players' say messages: no double quote.
+const char kSayLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ().+-*/?<>_ ";
+}  // namespace
+
+bool Match::in_reach(const Player& p) const { return p.pos.dist(ball_.pos) <= params_.kickable_area(); }
+
+int Match::possession_side() const {
+  int found = -1;
+  for (int side = 0; side < 2; ++side) {
+    for (int i = 0; i < kTeamSize; ++i) {
+      if (!in_reach(players_[side][i])) continue;
+      if (found >= 0 && found != side) return -1;
+      found = side;
+    }
+  }
+  return found;
+}
+
+// The player of side who gets to the ball first, following its path.
+int Match::chaser(int side) const {
+  int best = 0;
+  int best_cycles = kPredictionCycles + 1;
+  double best_dist = 1e9;
+  const bool goalie_may = in_penalty_area(side, ball_.pos);
+  for (int i = 0; i < kTeamSize; ++i) {
+    const Player& p = players_[side][i];
+    if (p.tackle_left > 0 || (p.goalie && !goalie_may)) continue;
+    Ball b = ball_;
+    int cycles = kPredictionCycles + 1;
+    for (int k = 0; k <= kPredictionCycles; ++k) {
+      if (p.pos.dist(b.pos) - params_.kickable_area() <= k * params_.player_speed_max) {
+        cycles = k;
+        break;
+      }
+      move_ball(&b, params_);
+    }
+    const double d = p.pos.dist(ball_.pos);
+    if (cycles < best_cycles || (cycles == best_cycles && d < best_dist)) {
+      best = p.unum;
+      best_cycles = cycles;
+      best_dist = d;
+    }
+  }
+  return best;
+}
+
+Vec2 Match::formation_target(const Player& p) const {
+  const double dir = attack_sign(p.side);
+  const double bx = ball_.pos.x * dir;
+  double shift = 0.55 * bx + 10.0;
+  if (p.unum >= 6 && p.unum <= 9) shift = 0.6 * bx + 12.0;
+  if (p.unum >= 10) shift = 0.6 * bx + 16.0;
+  // The side that played the ball last pushes up, the other drops back.
+  if (last_kick_side_ == p.side) shift += 12.0;
+  if (last_kick_side_ == other_side(p.side)) shift -= 4.0;
+  double tx = clamp(p.home.x + shift + p.wander.x, -47.0, 45.0);
+  double ty = p.home.y * 0.85 + ball_.pos.y * 0.3 + p.wander.y;
+  // Forwards move into the box when the ball is near the goal.
+  if (p.unum >= 9 && bx > 25.0) {
+    tx = tx > 40.0 ? tx : 40.0;
+    ty = ty * 0.4;
+  }
+  // Attackers keep level with the second-last defender (or the ball),
+  // unless they are making a run.
+  double deepest = -100.0;
+  double second = -100.0;
+  const int other = other_side(p.side);
+  for (int i = 0; i < kTeamSize; ++i) {
+    const double x = players_[other][i].pos.x * dir;
+    if (x > deepest) {
+      second = deepest;
+      deepest = x;
+    } else if (x > second) {
+      second = x;
+    }
+  }
+  const double line = second > bx ? second : bx;
+  if (p.run_left > 0) {
+    tx = line + 4.0;
+  } else if (tx > 0.0 && tx > line - 0.5) {
+    tx = line - 0.5 > 0.0 ? line - 0.5 : 0.0;
+  }
+  return Vec2(clamp(tx, -50.0, 50.0) * dir, clamp(ty, -31.0, 31.0));
+}
+
+Vec2 Match::goalie_target(const Player& p) const {
+  const double dir = attack_sign(p.side);
+  const Vec2 goal(-kPitchHalfLength * dir, 0.0);
+  const Vec2 to_ball = ball_.pos - goal;
+  const double out = clamp(1.0 + to_ball.length() * 0.08, 1.0, 4.0);
+  Vec2 t = goal + to_ball.with_length(out);
+  t.y = clamp(t.y, -6.0, 6.0);
+  if (t.x * dir < -kPitchHalfLength + 0.5) t.x = (-kPitchHalfLength + 0.5) * dir;
+  return t;
+}
+
+Vec2 Match::aim(Vec2 vel, double degrees) {
+  return Vec2::polar(vel.length(), vel.angle_deg() + random_.uniform(-degrees, degrees));
+}
+
+int Match::first_to_ball(const Player& kicker, Vec2 vel, int* who) const {
+  Ball b;
+  b.pos = ball_.pos;
+  b.vel = vel;
+  for (int k = 1; k <= kPredictionCycles; ++k) {
+    move_ball(&b, params_);
+    if (std::fabs(b.pos.x) > kPitchHalfLength || std::fabs(b.pos.y) > kPitchHalfWidth) return -1;
+    for (int side = 0; side < 2; ++side) {
+      for (int i = 0; i < kTeamSize; ++i) {
+        const Player& q = players_[side][i];
+        if (&q == &kicker) continue;
+        // Opponents react a little faster than the pass reaches them.
+        const double speed = side == kicker.side ? params_.player_speed_max : params_.player_speed_max * 0.8;
+        if (q.pos.dist(b.pos) - params_.kickable_area() <= k * speed) {
+          *who = q.unum;
+          return side;
+        }
+      }
+    }
+  }
+  return -1;
+}
+
+bool Match::choose_pass(const Player& p, double min_dist, Kick_Wish* wish) {
+  const double dir = attack_sign(p.side);
+  const int other = other_side(p.side);
+  double best_score = -1e9;
+  int best = 0;
+  Vec2 best_vel;
+  for (int n = 0; n < 2 * kTeamSize; ++n) {
+    const Player& r = players_[p.side][n % kTeamSize];
+    if (r.unum == p.unum || r.goalie) continue;
+    // Each teammate to his feet, and forwards also into the space ahead.
+    const bool through = n >= kTeamSize;
+    if (through && r.unum < 9) continue;
+    const Vec2 target = r.pos + Vec2(dir * (through ? random_.uniform(5.0, 10.0) : 1.0), 0.0);
+    if (std::fabs(target.x) > kPitchHalfLength - 3.0) continue;
+    const double d = ball_.pos.dist(target);
+    if (d < min_dist || d > 40.0) continue;
+    const Vec2 vel = (target - ball_.pos).with_length(pass_speed(d, random_.uniform(0.7, 1.3), params_));
+    int who = 0;
+    const int first = first_to_ball(p, vel, &who);
+    const bool safe = first == p.side;
+    double open = 99.0;
+    for (int j = 0; j < kTeamSize; ++j) {
+      const double od = players_[other][j].pos.dist(r.pos);
+      if (od < open) open = od;
+    }
+    const double gain = (target.x - ball_.pos.x) * dir;
+    const double score = 0.08 * gain + 0.12 * (open < 8.0 ? open : 8.0) - 0.015 * d + random_.uniform(0.0, 0.5) -
+                         (safe ? 0.0 : 2.0);
+    if (score > best_score) {
+      best_score = score;
+      best = r.unum;
+      best_vel = vel;
+    }
+  }
+  if (best == 0 || best_score < 0.0) return false;
+  *wish = Kick_Wish{p.side, p.unum, aim(best_vel, 4.0), "pass", best};
+  return true;
+}
+
+bool Match::choose_kick(const Player& p, Kick_Wish* wish) {
+  const double dir = attack_sign(p.side);
+  const Vec2 goal(kPitchHalfLength * dir, 0.0);
+  const int other = other_side(p.side);
+  double nearest = 99.0;
+  for (int j = 0; j < kTeamSize; ++j) {
+    const double d = players_[other][j].pos.dist(p.pos);
+    if (d < nearest) nearest = d;
+  }
+  if (p.goalie) {
+    if (choose_pass(p, 12.0, wish)) return true;
+    const Vec2 to(dir * 10.0 + p.pos.x, random_.uniform(-25.0, 25.0));
+    *wish = Kick_Wish{p.side, p.unum, aim((to - ball_.pos).with_length(2.8), 6.0), "clear", 0};
+    return true;
+  }
+  const double to_goal = p.pos.dist(goal);
+  if ((to_goal < 25.0 && (nearest < 3.0 || random_.chance(0.4))) || (to_goal < 33.0 && random_.chance(0.06))) {
+    // Aim at the side of the goal the keeper leaves open.
+    const Player& keeper = players_[other][0];
+    const double side_y = keeper.pos.y > ball_.pos.y * 0.2 ? -1.0 : 1.0;
+    const Vec2 target(kPitchHalfLength * dir, side_y * random_.uniform(3.5, 7.5));
+    *wish = Kick_Wish{p.side, p.unum, aim((target - ball_.pos).with_length(params_.ball_speed_max), 3.0), "shoot", 0};
+    return true;
+  }
+  if (!random_.chance(0.85)) return false;  // keeps the ball a moment
+  // From the wing near the goal line: a cross into the box.
+  if (ball_.pos.x * dir > 30.0 && std::fabs(ball_.pos.y) > 14.0 && random_.chance(0.5)) {
+    const Vec2 to(dir * random_.uniform(40.0, 47.0), random_.uniform(-8.0, 8.0));
+    *wish = Kick_Wish{p.side, p.unum, aim((to - ball_.pos).with_length(2.4), 6.0), "pass", 0};
+    return true;
+  }
+  if ((nearest < 4.0 || random_.chance(0.3)) && choose_pass(p, 5.0, wish)) return true;
+  if (ball_.pos.x * dir < -15.0 && nearest < 6.0) {
+    // Clear towards the nearer touchline.
+    const double wing = ball_.pos.y > 0.0 ? 1.0 : -1.0;
+    const Vec2 to(ball_.pos.x + dir * random_.uniform(20.0, 35.0), wing * random_.uniform(25.0, 45.0));
+    *wish = Kick_Wish{p.side, p.unum, aim((to - ball_.pos).with_length(2.7), 8.0), "clear", 0};
+    return true;
+  }
+  // Dribble: towards the goal, turning away from a close opponent.
+  double angle = (goal - ball_.pos).angle_deg() + random_.uniform(-35.0, 35.0);
+  for (int j = 0; j < kTeamSize; ++j) {
+    const Player& o = players_[other][j];
+    const Vec2 rel = o.pos - p.pos;
+    if (rel.length() < 5.0) {
+      double diff = rel.angle_deg() - angle;
+      while (diff > 180.0) diff -= 360.0;
+      while (diff < -180.0) diff += 360.0;
+      if (std::fabs(diff) < 30.0) angle += diff > 0.0 ? -40.0 : 40.0;
+    }
+  }
+  Vec2 vel = Vec2::polar(random_.uniform(0.8, 1.8), angle);
+  // Mostly keeps the ball on the field.
+  const Vec2 landing = ball_.pos + vel * 12.0;
+  if (std::fabs(landing.y) > kPitchHalfWidth - 2.0 && random_.chance(0.8)) vel.y = -vel.y * 0.5;
+  *wish = Kick_Wish{p.side, p.unum, vel, "dribble", 0};
+  return true;
+}
+
+void Match::decide(std::vector<Kick_Wish>* kicks, Vec2 targets[2][kTeamSize], bool move[2][kTeamSize],
+                   int* catch_side, int* tackle_side, int* tackle_unum) {
+  const bool play = mode_.kind == mode_play_on;
+  const bool set_piece = is_set_piece(mode_.kind);
+  int chasers[2] = {0, 0};
+  if (play) {
+    chasers[0] = chaser(0);
+    chasers[1] = chaser(1);
+  } else if (set_piece) {
+    chasers[mode_.side] = taker_unum_;
+  }
+  for (int side = 0; side < 2; ++side) {
+    for (int i = 0; i < kTeamSize; ++i) {
+      Player& p = players_[side][i];
+      move[side][i] = true;
+      if (p.tackle_left > 0) {
+        move[side][i] = false;
+        continue;
+      }
+      if (ball_held_ && p.goalie && side == mode_.side) {
+        // The goalie holds the ball, then kicks it out of his hands.
+        move[side][i] = false;
+        if (mode_.kind == mode_free_kick && mode_age_ >= 15) {
+          Kick_Wish wish{0, 0, Vec2(), "", 0};
+          if (choose_kick(p, &wish)) kicks->push_back(wish);
+        }
+        continue;
+      }
+      if (chasers[side] == p.unum) {
+        if (set_piece) {
+          targets[side][i] = ball_.pos - Vec2(attack_sign(side) * 0.5, 0.0);
+          const int ready = mode_.kind == mode_kick_off ? 1 : 4;
+          if (in_reach(p) && mode_age_ >= ready) {
+            Kick_Wish wish{0, 0, Vec2(), "", 0};
+            if (mode_.kind == mode_kick_off) {
+              const Player& r = at(side, random_.chance(0.5) ? 7 : 8);
+              const double d = ball_.pos.dist(r.pos);
+              wish = Kick_Wish{side, p.unum, (r.pos - ball_.pos).with_length(pass_speed(d, 0.6, params_)),
+                               "kickoff", r.unum};
+              kicks->push_back(wish);
+            } else if (choose_pass(p, 5.0, &wish)) {
+              kicks->push_back(wish);
+            } else {
+              const Vec2 to(ball_.pos.x + attack_sign(side) * 30.0, random_.uniform(-20.0, 20.0));
+              kicks->push_back(Kick_Wish{side, p.unum, (to - ball_.pos).with_length(2.5), "clear", 0});
+            }
+          }
+        } else {
+          // Run to where the ball will be reached.
+          Ball b = ball_;
+          for (int k = 0; k <= kPredictionCycles; ++k) {
+            if (p.pos.dist(b.pos) - params_.kickable_area() <= k * params_.player_speed_max) break;
+            move_ball(&b, params_);
+          }
+          targets[side][i] = b.pos.dist(p.pos) < 0.3 ? ball_.pos + ball_.vel : b.pos;
+          if (play && in_reach(p) && p.kick_cooldown == 0) {
+            Kick_Wish wish{0, 0, Vec2(), "", 0};
+            if (choose_kick(p, &wish)) kicks->push_back(wish);
+          }
+        }
+        continue;
+      }
+      Vec2 t = p.goalie ? goalie_target(p) : formation_target(p);
+      if (!play && side != mode_.side && (set_piece || mode_.kind == mode_goalie_catch)) {
+        const Vec2 away = t - ball_.pos;
+        if (away.length() < kFreeKickDistance + 0.5)
+          t = ball_.pos + (away.length() > 0.0 ? away : Vec2(-attack_sign(side), 0.0)).with_length(kFreeKickDistance + 0.5);
+      }
+      t.x = clamp(t.x, -kPitchHalfLength, kPitchHalfLength);
+      t.y = clamp(t.y, -kPitchHalfWidth, kPitchHalfWidth);
+      targets[side][i] = t;
+    }
+  }
+  if (!play || ball_held_) return;
+  // A goalie catches a ball in his area, unless his own side played it to him.
+  for (int side = 0; side < 2; ++side) {
+    const Player& g = at(side, 1);
+    if (g.tackle_left == 0 && g.catch_ban == 0 && last_kick_side_ != side && in_penalty_area(side, ball_.pos) &&
+        g.pos.dist(ball_.pos) <= params_.catchable_area) {
+      // A fast ball is harder to hold.
+      if (random_.chance(1.0 - 0.22 * ball_.vel.length())) {
+        *catch_side = side;
+        return;
+      }
+      // Missed: he parries it wide.
+      at(side, 1).catch_ban = 5;
+      const double wide = (ball_.pos.y >= g.pos.y ? 1.0 : -1.0) * random_.uniform(50.0, 110.0);
+      const double base = side == 0 ? 0.0 : 180.0;
+      kicks->clear();
+      kicks->push_back(Kick_Wish{side, 1, Vec2::polar(random_.uniform(1.2, 2.2), base + (side == 0 ? wide : -wide)),
+                                 "clear", 0});
+      return;
+    }
+  }
+  // Now and then a defender near a ball held by an opponent tackles.
+  const int holder = possession_side();
+  if (holder >= 0) {
+    const int side = other_side(holder);
+    const Player& c = at(side, chasers[side] > 0 ? chasers[side] : 2);
+    const double d = c.pos.dist(ball_.pos);
+    if (!c.goalie && c.tackle_left == 0 && d > params_.kickable_area() && d <= params_.tackle_dist &&
+        random_.chance(0.05)) {
+      *tackle_side = side;
+      *tackle_unum = c.unum;
+    }
+  }
+}
+
+void Match::update_pointing(int possession) {
+  for (int side = 0; side < 2; ++side) {
+    for (int i = 0; i < kTeamSize; ++i) {
+      Player& p = players_[side][i];
+      p.wander = Vec2(clamp(p.wander.x + random_.uniform(-0.15, 0.15), -3.0, 3.0),
+                      clamp(p.wander.y + random_.uniform(-0.15, 0.15), -3.0, 3.0));
+      if (p.catch_ban > 0) --p.catch_ban;
+      if (p.run_left > 0) {
+        --p.run_left;
+      } else if (p.unum >= 9 && possession == side && random_.chance(0.01)) {
+        p.run_left = 15;
+      }
+    }
+    for (int unum = 9; unum <= kTeamSize; ++unum) {
+      Player& p = at(side, unum);
+      if (p.point_left > 0) {
+        if (--p.point_left == 0) p.point_ban = 5;
+        continue;
+      }
+      if (p.point_ban > 0) {
+        --p.point_ban;
+        continue;
+      }
+      if (possession == side && random_.chance(0.02)) {
+        p.point_left = 20;
+        p.point_dir = (Vec2(kPitchHalfLength * attack_sign(side), 0.0) - p.pos).angle_deg();
+      }
+    }
+  }
+}
+
+void Match::chatter(Step_Report* report) {
+  if (config_.chatter <= 0.0) return;
+  int count = static_cast<int>(config_.chatter);
+  if (random_.chance(config_.chatter - count)) ++count;
+  for (int n = 0; n < count; ++n) {
+    Say_Record say{random_.below(2), 1 + random_.below(kTeamSize), std::string()};
+    for (int c = 0; c < 10; ++c) say.text.push_back(kSayLetters[random_.below(sizeof kSayLetters - 1)]);
+    report->says.push_back(say);
+  }
+}
+
+}  // namespace practice

@@ -1,0 +1,387 @@
+// The ground-truth observer and its CSV file.
+#include "truth.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace practice {
+
+const char kTruthHeader[] = "cycle,event,side,unum,x,y,vx,vy,other_side,other_unum,detail,value";
+
+const Team_Counter kTeamCounters[] = {
+    {"kicks", &Team_Counts::kicks},
+    {"passes", &Team_Counts::passes},
+    {"passes_success", &Team_Counts::passes_success},
+    {"passes_intercepted", &Team_Counts::passes_intercepted},
+    {"passes_stopped", &Team_Counts::passes_stopped},
+    {"passes_offside", &Team_Counts::passes_offside},
+    {"passes_caught", &Team_Counts::passes_caught},
+    {"passes_contested", &Team_Counts::passes_contested},
+    {"dribbles", &Team_Counts::dribbles},
+    {"shots", &Team_Counts::shots},
+    {"shots_goal", &Team_Counts::shots_goal},
+    {"shots_missed", &Team_Counts::shots_missed},
+    {"shots_caught", &Team_Counts::shots_caught},
+    {"shots_offside", &Team_Counts::shots_offside},
+    {"shots_other", &Team_Counts::shots_other},
+    {"goals", &Team_Counts::goals},
+    {"kickabled", &Team_Counts::kickabled},
+    {"kickabled_w_kick", &Team_Counts::kickabled_w_kick},
+    {"cycles_have_ball", &Team_Counts::cycles_have_ball},
+};
+const size_t kTeamCounterCount = sizeof kTeamCounters / sizeof kTeamCounters[0];
+
+const Player_Counter kPlayerCounters[] = {
+    {"kicks", &Player_Counts::kicks},
+    {"passes", &Player_Counts::passes},
+    {"passes_success", &Player_Counts::passes_success},
+    {"passes_intercepted", &Player_Counts::passes_intercepted},
+    {"passes_stopped", &Player_Counts::passes_stopped},
+    {"passes_contested", &Player_Counts::passes_contested},
+    {"passes_received", &Player_Counts::passes_received},
+    {"interceptions", &Player_Counts::interceptions},
+    {"dribbles", &Player_Counts::dribbles},
+    {"shots", &Player_Counts::shots},
+    {"shots_goal", &Player_Counts::shots_goal},
+};
+const size_t kPlayerCounterCount = sizeof kPlayerCounters / sizeof kPlayerCounters[0];
+
+namespace {
+const double kStoppedSpeed = 0.1;
+const double kShotTolerance = 6.0;
+
+double norm360(double a) {
+  double r = std::fmod(a, 360.0);
+  if (r < 0.0) r += 360.0;
+  return r;
+}
+
+// Whether angle lies on the arc from first to second, swept towards
+// increasing angles when increasing is set (ends included).
+bool on_arc(double first, double second, bool increasing, double angle) {
+  if (increasing) return norm360(angle - first) <= norm360(second - first);
+  return norm360(first - angle) <= norm360(first - second);
+}
+
+// The ball moves away from the goal the kicker's team defends.
+bool fits_team(int side, double vx) { return side == 0 ? vx > 0.0 : vx < 0.0; }
+}  // namespace
+
+int ball_reaches_goal(Vec2 pos, Vec2 vel) {
+  const double lateral = kGoalHalfWidth + kPitchHalfWidth;
+  for (int step = 0; step < 1000; ++step) {
+    if (vel.length() <= kStoppedSpeed) return 0;
+    pos += vel;
+    vel = vel * 0.94;
+    if (pos.y <= -kPitchHalfWidth || pos.y >= kPitchHalfWidth) return 0;
+    const double t = std::trunc(pos.y);
+    if (pos.x <= -kPitchHalfLength + kGoalAreaLength && std::fabs(t) < lateral) return -1;
+    if (pos.x >= kPitchHalfLength - kGoalAreaLength && std::fabs(t) < lateral) return 1;
+  }
+  return 0;
+}
+
+bool heads_between_posts(Vec2 kick_point, Vec2 vel, int goal) {
+  if (goal != 1 && goal != -1) return false;
+  const double x = goal * kPitchHalfLength;
+  const double to_a = (Vec2(x, -kGoalHalfWidth) - kick_point).angle_deg();
+  const double to_b = (Vec2(x, kGoalHalfWidth) - kick_point).angle_deg();
+  const double d = vel.angle_deg();
+  if (goal == 1) return on_arc(to_a - kShotTolerance, to_b + kShotTolerance, true, d);
+  return on_arc(to_a + kShotTolerance, to_b - kShotTolerance, false, d);
+}
+
+Ground_Truth::~Ground_Truth() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool Ground_Truth::open(const std::string& path, std::string* error) {
+  file_ = std::fopen(path.c_str(), "w");
+  if (file_ == nullptr) {
+    *error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::fprintf(file_, "%s\n", kTruthHeader);
+  return true;
+}
+
+void Ground_Truth::row(int cycle, const char* event, int side, int unum, const Vec2* pos, const Vec2* vel,
+                       int other_side_value, int other_unum, const char* detail, long value, bool has_value) {
+  if (file_ == nullptr) return;
+  char side_text[2] = {side >= 0 ? side_letter(side) : '\0', '\0'};
+  char other_text[2] = {other_side_value >= 0 ? side_letter(other_side_value) : '\0', '\0'};
+  char unum_text[8] = "";
+  char other_unum_text[8] = "";
+  if (unum > 0) std::snprintf(unum_text, sizeof unum_text, "%d", unum);
+  if (other_unum > 0) std::snprintf(other_unum_text, sizeof other_unum_text, "%d", other_unum);
+  char pos_text[64] = ",";
+  char vel_text[64] = ",";
+  if (pos != nullptr) std::snprintf(pos_text, sizeof pos_text, "%.6g,%.6g", pos->x, pos->y);
+  if (vel != nullptr) std::snprintf(vel_text, sizeof vel_text, "%.6g,%.6g", vel->x, vel->y);
+  char value_text[24] = "";
+  if (has_value) std::snprintf(value_text, sizeof value_text, "%ld", value);
+  std::fprintf(file_, "%d,%s,%s,%s,%s,%s,%s,%s,%.40s,%s\n", cycle, event, side_text, unum_text, pos_text, vel_text,
+               other_text, other_unum_text, detail, value_text);
+}
+
+void Ground_Truth::begin(const Match& match) {
+  for (int side = 0; side < 2; ++side)
+    row(match.time(), "team", side, 0, nullptr, nullptr, -1, 0, match.team_name(side).c_str(), 0, false);
+  char seed[24];
+  std::snprintf(seed, sizeof seed, "%llu", static_cast<unsigned long long>(match.config().seed));
+  row(match.time(), "seed", -1, 0, nullptr, nullptr, -1, 0, seed, 0, false);
+  if (file_ != nullptr) std::fflush(file_);
+}
+
+void Ground_Truth::note_word(const Match& match, const std::string& word) {
+  row(match.time(), "play_mode", -1, 0, &match.ball().pos, nullptr, -1, 0, word.c_str(), 0, false);
+  if (file_ != nullptr) std::fflush(file_);
+}
+
+void Ground_Truth::end_pass(const Match& match, const char* outcome, int to_side, int to_unum) {
+  Team_Counts& t = teams_[move_.side];
+  Player_Counts& p = players_[move_.side][move_.unum - 1];
+  row(move_.cycle, "pass", move_.side, move_.unum, &move_.start, nullptr, to_side, to_unum, outcome, match.time(),
+      true);
+  move_.active = false;
+  if (std::strcmp(outcome, "contested") == 0) {
+    ++t.passes_contested;
+    ++p.passes_contested;
+    return;
+  }
+  ++t.passes;
+  ++p.passes;
+  if (std::strcmp(outcome, "success") == 0) {
+    ++t.passes_success;
+    ++p.passes_success;
+    ++players_[to_side][to_unum - 1].passes_received;
+  } else if (std::strcmp(outcome, "interception") == 0) {
+    ++t.passes_intercepted;
+    ++p.passes_intercepted;
+    ++players_[to_side][to_unum - 1].interceptions;
+  } else {
+    ++t.passes_stopped;
+    ++p.passes_stopped;
+    if (std::strcmp(outcome, "stopped_offside") == 0) ++t.passes_offside;
+    if (std::strcmp(outcome, "stopped_caught") == 0) ++t.passes_caught;
+  }
+}
+
+void Ground_Truth::end_shot(const Match& match, const char* outcome) {
+  Team_Counts& t = teams_[move_.side];
+  Player_Counts& p = players_[move_.side][move_.unum - 1];
+  row(move_.cycle, "shot", move_.side, move_.unum, &move_.start, nullptr, -1, 0, outcome, match.time(), true);
+  move_.active = false;
+  struct Outcome {
+    const char* name;
+    int Team_Counts::*field;
+  };
+  static const Outcome kOutcomes[] = {{"goal", &Team_Counts::shots_goal},
+                                      {"missed", &Team_Counts::shots_missed},
+                                      {"caught", &Team_Counts::shots_caught},
+                                      {"offside", &Team_Counts::shots_offside},
+                                      {"other", &Team_Counts::shots_other}};
+  for (const Outcome& o : kOutcomes) {
+    if (std::strcmp(outcome, o.name) != 0) continue;
+    ++t.shots;
+    ++(t.*(o.field));
+    ++p.shots;
+    if (o.field == &Team_Counts::shots_goal) ++p.shots_goal;
+  }
+}
+
+// The movement ends because (side, unum) got the ball in open play; side
+// -1 for players of both teams.
+void Ground_Truth::end_movement(const Match& match, const char* how, int side, int unum) {
+  const Ball& b = match.ball();
+  row(match.time(), "touch", side, unum, &b.pos, &b.vel, move_.side, move_.unum, how, move_.cycle, true);
+  if (std::strcmp(how, "dribble") == 0) {
+    ++teams_[move_.side].dribbles;
+    ++players_[move_.side][move_.unum - 1].dribbles;
+    row(move_.cycle, "dribble", move_.side, move_.unum, &move_.start, nullptr, move_.side, move_.unum, "",
+        match.time(), true);
+    move_.active = false;
+    return;
+  }
+  if (side < 0) {
+    // Both teams at the ball: the pass is withdrawn, a shot too.
+    if (move_.shot) {
+      row(move_.cycle, "shot", move_.side, move_.unum, &move_.start, nullptr, -1, 0, "contested", match.time(), true);
+      move_.active = false;
+    } else {
+      end_pass(match, "contested", -1, 0);
+    }
+    return;
+  }
+  if (move_.shot && unum == 1) {
+    end_shot(match, "caught");
+    return;
+  }
+  end_pass(match, side == move_.side ? "success" : "interception", side, unum);
+}
+
+void Ground_Truth::observe(const Match& match, const Step_Report& report) {
+  if (finished_) return;
+  const int now = match.time();
+  const Ball& ball = match.ball();
+  for (const std::string& word : report.words)
+    row(now, "play_mode", -1, 0, &ball.pos, nullptr, -1, 0, word.c_str(), 0, false);
+  if (report.stopped_views) {
+    if (file_ != nullptr && !report.words.empty()) std::fflush(file_);
+    return;
+  }
+  const int before = now - 1;
+  const double reach = match.params().kickable_area();
+
+  if (report.kick.happened) {
+    const Kick_Record& k = report.kick;
+    ++teams_[k.side].kicks;
+    ++players_[k.side][k.unum - 1].kicks;
+    row(before, "kick", k.side, k.unum, &k.ball_pos, &k.vel, -1, 0, k.intent, 0, false);
+    if (move_.active && (move_.side != k.side || move_.unum != k.unum)) end_movement(match, "pass", k.side, k.unum);
+    move_ = Movement();
+    move_.active = true;
+    move_.side = k.side;
+    move_.unum = k.unum;
+    move_.cycle = before;
+    move_.start = k.ball_pos;
+    if (report.goal) {
+      move_.shot = report.goal_side == k.side;
+    } else if (match.mode().kind == mode_play_on) {
+      const int goal = ball_reaches_goal(ball.pos, ball.vel);
+      move_.shot = goal != 0 && heads_between_posts(k.ball_pos, ball.vel, goal) && fits_team(k.side, ball.vel.x);
+    }
+  }
+  if (report.caught) row(now, "catch", report.catch_side, report.catch_unum, &ball.pos, nullptr, -1, 0, "", 0, false);
+  if (report.offside)
+    row(now, "offside", report.offside_side, report.offside_unum, &ball.pos, nullptr, -1, 0, "", 0, false);
+  if (report.goal) {
+    ++teams_[report.goal_side].goals;
+    char score[32];
+    std::snprintf(score, sizeof score, "%d-%d", match.score(0), match.score(1));
+    row(now, "goal", report.goal_side, 0, &report.out_pos, nullptr, match.last_kick_side(), match.last_kick_unum(),
+        score, 0, false);
+  }
+  if (report.out) {
+    const std::string word = play_mode_word(match.mode(), match.scores());
+    row(now, "out", -1, 0, &report.out_pos, nullptr, match.last_kick_side(), match.last_kick_unum(), word.c_str(), 0,
+        false);
+  }
+
+  // Who is within kickable distance now.
+  int nearest[2] = {0, 0};
+  int lowest[2] = {0, 0};
+  double nearest_dist[2] = {1e9, 1e9};
+  bool kicker_in_reach = false;
+  for (int side = 0; side < 2; ++side) {
+    for (int unum = 1; unum <= kTeamSize; ++unum) {
+      const double d = match.player(side, unum).pos.dist(ball.pos);
+      if (d > reach) continue;
+      if (lowest[side] == 0) lowest[side] = unum;
+      if (move_.active && side == move_.side && unum == move_.unum) {
+        kicker_in_reach = true;
+        continue;
+      }
+      if (d < nearest_dist[side]) {
+        nearest_dist[side] = d;
+        nearest[side] = unum;
+      }
+    }
+  }
+
+  if (move_.active) {
+    if (report.goal) {
+      if (move_.shot)
+        end_shot(match, "goal");
+      else
+        end_pass(match, "stopped_goal", -1, 0);
+    } else if (report.caught) {
+      if (move_.shot)
+        end_shot(match, "caught");
+      else
+        end_pass(match, report.catch_side == move_.side ? "success" : "stopped_caught", report.catch_side, 1);
+    } else if (report.offside) {
+      if (move_.shot)
+        end_shot(match, "offside");
+      else
+        end_pass(match, "stopped_offside", -1, 0);
+    } else if (report.out) {
+      if (move_.shot)
+        end_shot(match, "missed");
+      else
+        end_pass(match, "stopped_out", -1, 0);
+    } else if (match.mode().kind != mode_play_on) {
+      if (move_.shot)
+        end_shot(match, "other");
+      else
+        end_pass(match, "stopped_other", -1, 0);
+    } else {
+      const bool ours = lowest[move_.side] != 0;
+      const bool theirs = lowest[other_side(move_.side)] != 0;
+      if (ours && theirs) {
+        end_movement(match, "contested", -1, 0);
+      } else if (nearest[move_.side] != 0) {
+        end_movement(match, move_.shot ? "shot" : "pass", move_.side, nearest[move_.side]);
+      } else if (theirs) {
+        const int side = other_side(move_.side);
+        end_movement(match, move_.shot ? "shot" : "interception", side, nearest[side]);
+      } else if (kicker_in_reach) {
+        if (move_.left_reach) end_movement(match, "dribble", move_.side, move_.unum);
+      } else {
+        move_.left_reach = true;
+      }
+    }
+  }
+
+  // Possession, as the coach's statistics count it.
+  int handler = -2;
+  int handler_unum = 0;
+  if (lowest[0] != 0 && lowest[1] != 0) {
+    handler = -1;
+  } else if (lowest[0] != 0 || lowest[1] != 0) {
+    handler = lowest[0] != 0 ? 0 : 1;
+    handler_unum = lowest[handler];
+  }
+  const bool changed = handler != prev_handler_ || (handler >= 0 && handler_unum != prev_unum_);
+  if (changed && handler >= 0) ++teams_[handler].kickabled;
+  if (report.kick.happened && prev_handler_ >= 0 && !kick_counted_) {
+    ++teams_[prev_handler_].kickabled_w_kick;
+    kick_counted_ = true;
+  }
+  if (changed) kick_counted_ = false;
+  if (handler >= 0 && handler_unum != 1 && match.mode().kind == mode_play_on) ++teams_[handler].cycles_have_ball;
+  prev_handler_ = handler;
+  prev_unum_ = handler_unum;
+  if (file_ != nullptr) std::fflush(file_);
+}
+
+void Ground_Truth::finish(const Match& match) {
+  if (finished_) return;
+  finished_ = true;
+  if (move_.active) {
+    if (move_.shot)
+      end_shot(match, "other");
+    else
+      end_pass(match, "stopped_other", -1, 0);
+  }
+  const int now = match.time();
+  for (int side = 0; side < 2; ++side) {
+    for (size_t i = 0; i < kTeamCounterCount; ++i)
+      row(now, "counter", side, 0, nullptr, nullptr, -1, 0, kTeamCounters[i].name, teams_[side].*(kTeamCounters[i].field),
+          true);
+  }
+  for (int side = 0; side < 2; ++side) {
+    for (int unum = 1; unum <= kTeamSize; ++unum) {
+      for (size_t i = 0; i < kPlayerCounterCount; ++i)
+        row(now, "counter", side, unum, nullptr, nullptr, -1, 0, kPlayerCounters[i].name,
+            players_[side][unum - 1].*(kPlayerCounters[i].field), true);
+    }
+  }
+  char score[32];
+  std::snprintf(score, sizeof score, "%d-%d", match.score(0), match.score(1));
+  row(now, "end", -1, 0, nullptr, nullptr, -1, 0, score, 0, false);
+  if (file_ != nullptr) std::fflush(file_);
+}
+
+}  // namespace practice
