@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""accuracy: how close the coach's statistics come to what really happened.
+
+Plays N fast practice matches with different seeds against the real coach
+program, and compares the coach's figures (its report, its pass log and,
+when the coach wrote it, datacomp/events.csv) with the practice server's
+ground truth. Prints one table per team, coach against truth with the
+relative error, then the pass log event by event against our team's true
+passes (a line matches a true pass that started in the same cycle):
+precision and recall. Writes the same figures as CSV.
+
+usage: accuracy.py --build BUILD_DIR [--matches 20] [--first-seed 1]
+                   [--jobs 4] [--csv accuracy.csv] [--work DIR] [--keep]
+"""
+
+import argparse
+import concurrent.futures
+import csv
+import os
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import practice  # noqa: E402
+
+def coach_events(work_dir, our_side):
+    """Counts from datacomp/events.csv by team ("ours"/"theirs"), or None."""
+    path = os.path.join(work_dir, "datacomp", "events.csv")
+    if not os.path.exists(path):
+        return None
+    counts = {"ours": {}, "theirs": {}}
+    with open(path, newline="") as f:
+        for row in csv.DictReader(f):
+            team = "ours" if row.get("Side1") == our_side else "theirs"
+            kind = row.get("Type", "")
+            c = counts[team]
+            c[kind] = c.get(kind, 0) + 1
+            if kind == "pass" and row.get("Side2") and row.get("Side2") != row.get("Side1"):
+                c["interceptions"] = c.get("interceptions", 0) + 1
+    return counts
+
+
+def team_rows(report, events, truth):
+    """[(label, coach, truth)] for one team; a coach figure of None is one
+    this run of the coach does not give (no events.csv)."""
+    def ev(name):
+        if events is None:
+            return None
+        return events.get(name, 0)
+
+    shots = None
+    if events is not None:
+        shots = sum(v for k, v in events.items() if k.startswith("shot_"))
+    return [
+        ("passes", report.get("Pass count"), truth.get("passes")),
+        ("completed passes", report.get("Success_pass_count"), truth.get("passes_success")),
+        ("passes not completed", (report.get("Pass count", 0) - report.get("Success_pass_count", 0)),
+         truth.get("passes", 0) - truth.get("passes_success", 0)),
+        ("interceptions", ev("interceptions"), truth.get("passes_intercepted")),
+        ("dribbles", report.get("dribble count"), truth.get("dribbles")),
+        ("shots", shots, truth.get("shots")),
+        ("shots: goal", report.get("goaled shoot count"), truth.get("shots_goal")),
+        ("shots: caught", report.get("Caught shoot count"), truth.get("shots_caught")),
+        ("shots: missed", ev("shot_missed"), truth.get("shots_missed")),
+        ("shots: offside", ev("shot_offside"), truth.get("shots_offside")),
+        ("kickabled", report.get("kickabled"), truth.get("kickabled")),
+        ("kickabled with a kick", report.get("kickabled_w_kick"), truth.get("kickabled_w_kick")),
+        ("cycles with the ball", report.get("cycles have ball"), truth.get("cycles_have_ball")),
+    ]
+
+
+def match_pass_log(lines, true_passes):
+    """One-to-one matching of log lines with true passes of the same start
+    cycle. Returns (matched, lines, true passes, matched with the same
+    outcome)."""
+    open_by_cycle = {}
+    for p in true_passes:
+        open_by_cycle.setdefault(p["start"], []).append(p)
+    matched = 0
+    same_outcome = 0
+    for cycle, success in lines:
+        candidates = open_by_cycle.get(cycle)
+        if not candidates:
+            continue
+        p = candidates.pop(0)
+        matched += 1
+        if success == (p["outcome"] == "success"):
+            same_outcome += 1
+    return matched, len(lines), len(true_passes), same_outcome
+
+
+def one_match(build_dir, work_root, seed):
+    work = os.path.join(work_root, "seed%d" % seed)
+    shutil.rmtree(work, ignore_errors=True)
+    run = practice.run_match(build_dir, work, seed)
+    if run.coach_status != 0 or "ours" not in run.report:
+        raise RuntimeError("seed %d: the coach ended with status %s\n%s%s" %
+                           (seed, run.coach_status, run.coach_out[-2000:], run.coach_err[-2000:]))
+    our_side, counters, passes = practice.read_truth(run.truth_path)
+    their_side = "r" if our_side == "l" else "l"
+    events = coach_events(work, our_side)
+    tables = {
+        "ours": team_rows(run.report["ours"], events and events["ours"], counters[our_side]),
+        "theirs": team_rows(run.report["theirs"], events and events["theirs"], counters[their_side]),
+    }
+    our_passes = [p for p in passes if p["side"] == our_side]
+    log = practice.read_pass_log(run.pass_log_path)
+    return seed, tables, match_pass_log(log, our_passes), run.peak_hwm_kib
+
+
+def relative(coach, truth):
+    if coach is None or truth is None:
+        return None
+    if truth == 0:
+        return 0.0 if coach == 0 else float("inf")
+    return (coach - truth) / truth
+
+
+def fmt_error(value):
+    if value is None:
+        return "-"
+    if value == float("inf"):
+        return "inf"
+    return "%+.1f%%" % (100.0 * value)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", required=True, help="build folder with the coach and practice_server")
+    parser.add_argument("--matches", type=int, default=20)
+    parser.add_argument("--first-seed", type=int, default=1)
+    parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--csv", default="accuracy.csv")
+    parser.add_argument("--work", default=None, help="folder for the matches' files (default: a temporary one)")
+    parser.add_argument("--keep", action="store_true", help="keep the matches' files")
+    args = parser.parse_args(argv)
+    if args.matches < 1:
+        parser.error("--matches must be at least 1")
+
+    work_root = args.work or tempfile.mkdtemp(prefix="coach-accuracy-")
+    os.makedirs(work_root, exist_ok=True)
+    seeds = list(range(args.first_seed, args.first_seed + args.matches))
+    results = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        for result in pool.map(lambda s: one_match(args.build, work_root, s), seeds):
+            results.append(result)
+            print("seed %d done" % result[0], file=sys.stderr)
+
+    # Totals over every match.
+    rows_out = []
+    print("Accuracy over %d fast practice matches (seeds %d..%d): coach against ground truth" %
+          (len(results), seeds[0], seeds[-1]))
+    for team, title in (("ours", "Our team (Kolvado)"), ("theirs", "Their team (Opponent)")):
+        labels = [r[0] for r in results[0][1][team]]
+        print()
+        print(title)
+        print("  %-24s %9s %9s %9s" % ("figure", "coach", "truth", "error"))
+        for i, label in enumerate(labels):
+            coach_values = [r[1][team][i][1] for r in results]
+            truth_total = sum(r[1][team][i][2] or 0 for r in results)
+            coach_total = None if any(v is None for v in coach_values) else sum(coach_values)
+            error = relative(coach_total, truth_total)
+            print("  %-24s %9s %9d %9s" % (label, "-" if coach_total is None else coach_total, truth_total,
+                                           fmt_error(error)))
+            rows_out.append(["all", team, label, "" if coach_total is None else coach_total, truth_total,
+                             "" if error is None else "%.4f" % error])
+            for seed, tables, _, _ in results:
+                c, t = tables[team][i][1], tables[team][i][2]
+                e = relative(c, t)
+                rows_out.append([seed, team, label, "" if c is None else c, "" if t is None else t,
+                                 "" if e is None else "%.4f" % e])
+
+    matched = sum(r[2][0] for r in results)
+    lines = sum(r[2][1] for r in results)
+    true_passes = sum(r[2][2] for r in results)
+    same = sum(r[2][3] for r in results)
+    precision = matched / lines if lines else float("nan")
+    recall = matched / true_passes if true_passes else float("nan")
+    agree = same / matched if matched else float("nan")
+    print()
+    print("Pass log against our team's true passes (same start cycle)")
+    print("  lines %d, true passes %d, matched %d" % (lines, true_passes, matched))
+    print("  precision %.1f%%  recall %.1f%%  same outcome (1 = reached a teammate) for %.1f%% of the matched lines" %
+          (100 * precision, 100 * recall, 100 * agree))
+    peaks = [r[3] for r in results if r[3] is not None]
+    if peaks:
+        print("  coach peak resident memory (VmHWM): %d to %d KiB" % (min(peaks), max(peaks)))
+    for name, value in (("pass log lines", lines), ("true passes", true_passes), ("matched", matched),
+                        ("precision", precision), ("recall", recall), ("same outcome", agree)):
+        rows_out.append(["all", "ours", name, "%.4f" % value if isinstance(value, float) else value, "", ""])
+    for seed, _, (m, l, t, s), _ in results:
+        rows_out.append([seed, "ours", "precision", "%.4f" % (m / l) if l else "", "", ""])
+        rows_out.append([seed, "ours", "recall", "%.4f" % (m / t) if t else "", "", ""])
+
+    with open(args.csv, "w", newline="") as f:
+        writer = csv.writer(f)
+        writer.writerow(["match", "team", "figure", "coach", "truth", "relative_error"])
+        writer.writerows(rows_out)
+    print()
+    print("CSV: %s" % os.path.abspath(args.csv))
+    if args.keep or args.work:
+        print("match files: %s" % work_root)
+    else:
+        shutil.rmtree(work_root, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
