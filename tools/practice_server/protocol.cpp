@@ -594,8 +594,9 @@ void Protocol::say(Client* client, const std::string& text) {
     }
     ++client->says[result.type];
   }
-  send(client, "(ok say)");
+  // Relayed first, so the players' log holds it when the coach hears "ok".
   game_->game_relay_clang(client->side, result.one_line);
+  send(client, "(ok say)");
 }
 
 // Online coach: "(change_player_type UNUM TYPE)"; trainer:

@@ -22,10 +22,14 @@ bool starts_with(const std::string& text, const char* prefix) {
 // coach 50 cycles after he spoke.
 const int kClangDelay = 50;
 
+// Depth of the goals behind the goal lines.
+const double kGoalDepth = 2.44;
+
 // Where the ball is, as check_ball names it.
 const char* ball_state_at(double x, double y) {
-  if (x < -kPitchHalfLength && y > -kGoalHalfWidth && y < kGoalHalfWidth) return "goal_l";
-  if (x > kPitchHalfLength && y > -kGoalHalfWidth && y < kGoalHalfWidth) return "goal_r";
+  const bool between_posts = y > -kGoalHalfWidth && y < kGoalHalfWidth;
+  if (between_posts && x < -kPitchHalfLength && x > -kPitchHalfLength - kGoalDepth) return "goal_l";
+  if (between_posts && x > kPitchHalfLength && x < kPitchHalfLength + kGoalDepth) return "goal_r";
   if (x < -kPitchHalfLength || x > kPitchHalfLength || y < -kPitchHalfWidth || y > kPitchHalfWidth)
     return "out_of_field";
   return "in_field";
@@ -109,6 +113,8 @@ int Server::run() {
     return 1;
   }
   if (!wait_for_start()) {
+    // What the coach said before giving up still reaches the players' log.
+    deliver_clang(true);
     if (g_stop) return 0;
     std::fprintf(stderr, "practice_server: no client started the match within %g s\n", options_.connect_timeout);
     return 2;

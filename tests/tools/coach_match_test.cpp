@@ -1,0 +1,59 @@
+// The real coach program against the practice server for a whole fast
+// match: it must end by itself with status 0, leave its pass log, print
+// its report and the closing lines, and every advice it sends must pass
+// the server's CLang checks.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "practice_process.h"
+#include "stand_in.h"
+
+namespace {
+
+int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(PracticeServerWithCoach, WholeFastMatch) {
+  Server_Process server({"--fast", "--seed", "5", "--record-incoming", "from_coach.txt"});
+  ASSERT_TRUE(server.started());
+  CoachProcess coach(conf_for(server.coach_port(), "team_name Kolvado\n").c_str());
+  coach.start();
+  // A fast match takes seconds; the coach then ends after a second of silence.
+  EXPECT_EQ(server.wait(120.0), 0) << server.stdout_text();
+  const int status = coach.wait(60.0);
+  EXPECT_EQ(status, 0) << coach.stdout_text() << coach.stderr_text();
+  EXPECT_NE(server.stdout_text().find("time_over at cycle 6000"), std::string::npos) << server.stdout_text();
+
+  const std::string out = coach.stdout_text();
+  EXPECT_NE(out.find("server died!\nShutting down the Coach...\n"), std::string::npos) << out;
+  EXPECT_EQ(count_of(out, "  Pass count:"), 2) << out;
+  EXPECT_EQ(count_of(out, "  Success_pass_count:"), 2);
+  EXPECT_EQ(count_of(out, "  kickabled:"), 2);
+
+  // The pass log: "CYCLE 1" or "CYCLE 0" lines, cycles within the match.
+  const std::string log = coach.file_text("datacomp/coachlog");
+  std::stringstream lines(log);
+  std::string line;
+  int passes = 0;
+  const std::regex shape("([0-9]+) [01]");
+  while (std::getline(lines, line)) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, shape)) << line;
+    EXPECT_LE(std::stoi(m[1]), 6000);
+    ++passes;
+  }
+  EXPECT_GT(passes, 50);
+
+  // Every say the coach sent was accepted: the coach prints each error
+  // reply on its standard error.
+  EXPECT_EQ(coach.stderr_text().find("(error"), std::string::npos) << coach.stderr_text();
+  EXPECT_NE(server.file("from_coach.txt").find("(say "), std::string::npos);
+}
+
+}  // namespace
