@@ -79,15 +79,19 @@ def match_pass_log(lines, true_passes):
         open_by_cycle.setdefault(p["start"], []).append(p)
     matched = 0
     same_outcome = 0
+    by_outcome = {}  # true outcome -> [true passes, matched]
+    for p in true_passes:
+        by_outcome.setdefault(p["outcome"], [0, 0])[0] += 1
     for cycle, success in lines:
         candidates = open_by_cycle.get(cycle)
         if not candidates:
             continue
         p = candidates.pop(0)
         matched += 1
+        by_outcome[p["outcome"]][1] += 1
         if success == (p["outcome"] == "success"):
             same_outcome += 1
-    return matched, len(lines), len(true_passes), same_outcome
+    return matched, len(lines), len(true_passes), same_outcome, by_outcome
 
 
 def one_match(build_dir, work_root, seed):
@@ -183,13 +187,24 @@ def main(argv):
     print("  lines %d, true passes %d, matched %d" % (lines, true_passes, matched))
     print("  precision %.1f%%  recall %.1f%%  same outcome (1 = reached a teammate) for %.1f%% of the matched lines" %
           (100 * precision, 100 * recall, 100 * agree))
+    outcomes = {}
+    for r in results:
+        for outcome, (t, m) in r[2][4].items():
+            entry = outcomes.setdefault(outcome, [0, 0])
+            entry[0] += t
+            entry[1] += m
+    for outcome in sorted(outcomes):
+        t, m = outcomes[outcome]
+        print("  recall of true passes that ended %-16s %5d of %5d  %5.1f%%" %
+              ("'" + outcome + "'", m, t, 100.0 * m / t if t else float("nan")))
+        rows_out.append(["all", "ours", "recall (%s)" % outcome, "%.4f" % (m / t) if t else "", m, t])
     peaks = [r[3] for r in results if r[3] is not None]
     if peaks:
         print("  coach peak resident memory (VmHWM): %d to %d KiB" % (min(peaks), max(peaks)))
     for name, value in (("pass log lines", lines), ("true passes", true_passes), ("matched", matched),
                         ("precision", precision), ("recall", recall), ("same outcome", agree)):
         rows_out.append(["all", "ours", name, "%.4f" % value if isinstance(value, float) else value, "", ""])
-    for seed, _, (m, l, t, s), _ in results:
+    for seed, _, (m, l, t, s, _), _ in results:
         rows_out.append([seed, "ours", "precision", "%.4f" % (m / l) if l else "", "", ""])
         rows_out.append([seed, "ours", "recall", "%.4f" % (m / t) if t else "", "", ""])
 
