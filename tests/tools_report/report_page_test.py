@@ -168,9 +168,15 @@ class PageContent(unittest.TestCase):
         text = open(out, encoding="utf-8").read()
         page = Page(text)
         self.assertEqual(page.marks, FIXTURE_MARKS)
-        # Every arrow is a line with an arrow head of its team colour.
+        # Every arrow is a line with an arrow head of its team colour (pale
+        # for an intercepted pass).
         heads = [a.get("marker-end") for t, a in page.elements if t == "line" and "pass" in (a.get("class") or "")]
-        self.assertEqual(sorted(heads), ["url(#head-l)"] * 5 + ["url(#head-r)"] * 3)
+        self.assertEqual(sorted(heads), ["url(#head-l)"] * 4 + ["url(#head-r)"] * 2 +
+                         ["url(#pale-head-l)", "url(#pale-head-r)"])
+        defined = {a["id"] for t, a in page.elements if t == "marker"}
+        self.assertTrue({h[5:-1] for h in heads} <= defined, defined)
+        ids = [a["id"] for t, a in page.elements if "id" in a]
+        self.assertEqual(len(ids), len(set(ids)), ids)
         dashes = {a["data-result"]: a.get("stroke-dasharray") for t, a in page.elements
                   if t == "line" and "pass" in (a.get("class") or "")}
         self.assertEqual(len(set(dashes.values())), 3, dashes)  # three styles

@@ -55,6 +55,10 @@ GOAL_DEPTH = 2.0
 MARGIN = 4.0
 
 TEAM_COLOURS = {"l": "#ffd43b", "r": "#ff6b6b"}
+# Passes that reached the other team, in a pale tint of the team colour.
+PALE_COLOURS = {"l": "#fff3bf", "r": "#ffdede"}
+# The heat maps are drawn on a light pitch, in a deeper tint.
+HEAT_COLOURS = {"l": "#f59f00", "r": "#f03e3e"}
 SHOT_COLOURS = {
     "goal": "#22d3ee",
     "missed": "#ced4da",
@@ -62,9 +66,11 @@ SHOT_COLOURS = {
     "caught": "#ff922b",
     "open": "#ffffff",
 }
-PASS_DASHES = {"completed": None, "intercepted": "1.6 0.9", "stopped": "0.15 0.75", "open": None}
+PASS_DASHES = {"completed": None, "intercepted": "1.4 0.8", "stopped": "0.05 0.7", "open": None}
 PITCH_GREEN = "#2f6b3a"
 LINE_COLOUR = "#e9f5ec"
+LIGHT_PITCH = "#f8f9fa"
+LIGHT_LINES = "#868e96"
 
 # The eight counters and four figures of the report, in its order.
 COUNTERS = (
@@ -312,27 +318,30 @@ def svg_open(pitch, label, extra_class):
 
 
 def arrow_heads():
-    """Arrow heads in each team colour and for the dribbles."""
-    parts = ["<defs>"]
-    for side, colour in sorted(TEAM_COLOURS.items()):
-        parts.append('<marker id="head-%s" viewBox="0 0 10 10" refX="8" refY="5" markerWidth="4.5" '
-                     'markerHeight="4.5" orient="auto-start-reverse"><path d="M0,0 L10,5 L0,10 z" fill="%s"/>'
-                     '</marker>' % (side, colour))
+    """Arrow heads in each team colour and for the dribbles, once for the
+    whole page (the pictures refer to them by id)."""
+    parts = ['<svg xmlns="http://www.w3.org/2000/svg" class="defs" width="0" height="0" aria-hidden="true" '
+             'style="position:absolute"><defs>']
+    for name, colours in (("head", TEAM_COLOURS), ("pale-head", PALE_COLOURS)):
+        for side, colour in sorted(colours.items()):
+            parts.append('<marker id="%s-%s" viewBox="0 0 10 10" refX="8" refY="5" markerWidth="4.5" '
+                         'markerHeight="4.5" orient="auto"><path d="M0,0 L10,5 L0,10 z" fill="%s"/>'
+                         '</marker>' % (name, side, colour))
     parts.append('<marker id="head-dribble" viewBox="0 0 10 10" refX="8" refY="5" markerWidth="5" '
                  'markerHeight="5" orient="auto"><path d="M0,1 L9,5 L0,9" fill="none" stroke="%s" '
                  'stroke-width="2"/></marker>' % LINE_COLOUR)
-    parts.append("</defs>")
+    parts.append("</defs></svg>")
     return "".join(parts)
 
 
-def pitch_drawing(pitch):
+def pitch_drawing(pitch, grass=PITCH_GREEN, lines=LINE_COLOUR):
     """Grass, lines, areas and goals, to scale."""
     hl = pitch["length"] / 2.0
     hw = pitch["width"] / 2.0
     parts = ['<rect class="grass" x="%s" y="%s" width="%s" height="%s" fill="%s"/>' % (
         num(-hl - MARGIN), num(-hw - MARGIN), num(pitch["length"] + 2 * MARGIN), num(pitch["width"] + 2 * MARGIN),
-        PITCH_GREEN)]
-    parts.append('<g class="lines" fill="none" stroke="%s" stroke-width="0.25" stroke-opacity="0.85">' % LINE_COLOUR)
+        grass)]
+    parts.append('<g class="lines" fill="none" stroke="%s" stroke-width="0.25" stroke-opacity="0.85">' % lines)
     parts.append('<rect x="%s" y="%s" width="%s" height="%s"/>' % (num(-hl), num(-hw), num(pitch["length"]),
                                                                    num(pitch["width"])))
     parts.append('<line x1="0" y1="%s" x2="0" y2="%s"/>' % (num(-hw), num(hw)))
@@ -358,7 +367,7 @@ def pitch_drawing(pitch):
                 num(line_x), num(cy - 1 if cy > 0 else cy + 1), 0 if (s > 0) == (cy > 0) else 1,
                 num(line_x - s), num(cy)))
     parts.append("</g>")
-    parts.append('<g class="spots" fill="%s" fill-opacity="0.85">' % LINE_COLOUR)
+    parts.append('<g class="spots" fill="%s" fill-opacity="0.85">' % lines)
     parts.append('<circle cx="0" cy="0" r="0.35"/>')
     for s in (-1, 1):
         parts.append('<circle cx="%s" cy="0" r="0.35"/>' % num(s * (hl - PENALTY_SPOT_DISTANCE)))
@@ -385,17 +394,19 @@ def event_title(event):
 
 
 def pass_mark(event):
-    colour = TEAM_COLOURS[event["side1"]]
+    intercepted = event["result"] == "intercepted"
+    colour = (PALE_COLOURS if intercepted else TEAM_COLOURS)[event["side1"]]
     attrs = 'class="mark pass %s" data-kind="pass" data-result="%s" data-team="%s"' % (
         event["result"], event["result"], event["side1"])
     if event["x2"] is None:  # never ended: where it was kicked
         return ('<circle %s cx="%s" cy="%s" r="0.9" fill="none" stroke="%s" stroke-width="0.3">%s</circle>' % (
             attrs, num(event["x1"]), num(event["y1"]), colour, event_title(event)))
     dash = PASS_DASHES[event["result"]]
-    return ('<line %s x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="0.35" stroke-linecap="round"%s '
-            'marker-end="url(#head-%s)">%s</line>' % (
+    return ('<line %s x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="0.3" stroke-opacity="0.85" '
+            'stroke-linecap="round"%s marker-end="url(#%s-%s)">%s</line>' % (
                 attrs, num(event["x1"]), num(event["y1"]), num(event["x2"]), num(event["y2"]), colour,
-                ' stroke-dasharray="%s"' % dash if dash else "", event["side1"], event_title(event)))
+                ' stroke-dasharray="%s"' % dash if dash else "", "pale-head" if intercepted else "head",
+                event["side1"], event_title(event)))
 
 
 def dribble_mark(event):
@@ -428,7 +439,7 @@ MARK_WRITERS = {"pass": pass_mark, "dribble": dribble_mark, "shot": shot_mark}
 def ball_play_svg(team, events, pitch):
     """One team's passes, dribbles and shots; shots on top."""
     own = [e for e in events if e["side1"] == team["side"]]
-    parts = [svg_open(pitch, "Ball play of %s" % team["name"], "ball-play"), arrow_heads(), pitch_drawing(pitch)]
+    parts = [svg_open(pitch, "Ball play of %s" % team["name"], "ball-play"), pitch_drawing(pitch)]
     for kind in ("pass", "dribble", "shot"):
         parts.append('<g class="%ss">' % kind)
         parts.extend(MARK_WRITERS[kind](e) for e in own if e["kind"] == kind)
@@ -445,22 +456,22 @@ def heat_map_svg(team, events, pitch, grid):
             cell = grid_cell(e["x1"], e["y1"], pitch, grid)
             counts[cell] = counts.get(cell, 0) + 1
     most = max(counts.values()) if counts else 0
-    colour = TEAM_COLOURS[team["side"]]
-    parts = [svg_open(pitch, "Where the events of %s started" % team["name"], "heat-map"), pitch_drawing(pitch),
-             '<g class="cells">']
+    colour = HEAT_COLOURS[team["side"]]
+    parts = [svg_open(pitch, "Where the events of %s started" % team["name"], "heat-map"),
+             pitch_drawing(pitch, LIGHT_PITCH, LIGHT_LINES), '<g class="cells">']
     for row in range(1, grid["rows"] + 1):
         for column in range(1, grid["columns"] + 1):
             x0, y0, x1, y1 = cell_bounds(column, row, pitch, grid)
             n = counts.get((column, row), 0)
-            opacity = 0.0 if n == 0 else 0.2 + 0.7 * n / most
+            opacity = 0.0 if n == 0 else 0.15 + 0.75 * n / most
             parts.append('<rect class="heat-cell" data-column="%d" data-row="%d" data-count="%d" x="%s" y="%s" '
-                         'width="%s" height="%s" fill="%s" fill-opacity="%s" stroke="%s" stroke-opacity="0.25" '
+                         'width="%s" height="%s" fill="%s" fill-opacity="%s" stroke="%s" stroke-opacity="0.3" '
                          'stroke-width="0.1"><title>column %d, row %d: %d</title></rect>' % (
                              column, row, n, num(x0), num(y0), num(x1 - x0), num(y1 - y0), colour,
-                             num(opacity), LINE_COLOUR, column, row, n))
+                             num(opacity), LIGHT_LINES, column, row, n))
             if n:
                 parts.append('<text x="%s" y="%s" font-size="%s" text-anchor="middle" dominant-baseline="central" '
-                             'fill="#102015" font-family="sans-serif">%d</text>' % (
+                             'fill="#212529" font-family="sans-serif">%d</text>' % (
                                  num((x0 + x1) / 2), num((y0 + y1) / 2),
                                  num(min(2.6, (y1 - y0) * 0.6, (x1 - x0) * 0.6)), n))
     parts.append("</g></svg>")
@@ -516,11 +527,12 @@ def legend():
     def sample(body):
         return '<svg xmlns="http://www.w3.org/2000/svg" class="key" viewBox="0 0 8 2" width="48" height="12">%s</svg>' % body
     items = []
-    for result in ("completed", "intercepted", "stopped"):
+    for result, label in (("completed", "pass completed"), ("intercepted", "pass intercepted (pale)"),
+                          ("stopped", "pass ended when play stopped")):
         dash = PASS_DASHES[result]
         items.append((sample('<line x1="0.5" y1="1" x2="7.5" y2="1" stroke="%s" stroke-width="0.35" '
                              'stroke-linecap="round"%s/>' % (
-            LINE_COLOUR, ' stroke-dasharray="%s"' % dash if dash else "")), "pass " + result))
+            LINE_COLOUR, ' stroke-dasharray="%s"' % dash if dash else "")), label))
     items.append((sample('<circle cx="4" cy="1" r="0.8" fill="none" stroke="%s" stroke-width="0.3"/>' % LINE_COLOUR),
                   "pass never ended"))
     items.append((sample('<circle cx="1" cy="1" r="0.45" fill="%s"/><line x1="1" y1="1" x2="7" y2="1" stroke="%s" '
@@ -546,6 +558,7 @@ figure { margin: 0 0 0.8em 0; }
 figcaption { font-size: 0.9em; color: #4b5b52; margin-top: 0.2em; }
 svg.pitch { width: 100%; height: auto; display: block; border-radius: 6px; }
 .team-section svg.pitch { max-width: 1000px; }
+svg.heat-map { box-shadow: 0 0 0 1px #ced4da; }
 .legend { list-style: none; padding: 0.6em; margin: 0.6em 0; display: flex; flex-wrap: wrap; gap: 0.4em 1.4em;
           background: #2f6b3a; color: #e9f5ec; border-radius: 6px; font-size: 0.9em; }
 .legend li { display: flex; align-items: center; gap: 0.4em; }
@@ -576,6 +589,7 @@ def page(summary, events):
                '<span class="team-r">%s</span></h1>' % (esc(left["name"]), score_text(left["score"]),
                                                          score_text(right["score"]), esc(right["name"])))
     out.append('<p class="sub">%s</p>' % esc(sub))
+    out.append(arrow_heads())
     out.append(legend())
     for team in (left, right):
         own = [e for e in events if e["side1"] == team["side"]]
