@@ -191,7 +191,9 @@ void Match::step(Step_Report* report) {
       kick.vel = ball_.vel;
       kick.intent = chosen.intent;
       kick.target_unum = chosen.target_unum;
-      k.kick_cooldown = std::strcmp(chosen.intent, "dribble") == 0 ? 3 : 5;
+      const bool dribble = std::strcmp(chosen.intent, "dribble") == 0;
+      k.kick_cooldown = dribble ? 3 : 5;
+      k.chase_ban = dribble ? 0 : 6;
       last_kick_side_ = chosen.side;
       last_kick_unum_ = chosen.unum;
       ball_held_ = false;
@@ -218,6 +220,7 @@ void Match::step(Step_Report* report) {
       p.neck = neck > 90.0 ? 90.0 : (neck < -90.0 ? -90.0 : neck);
       if (p.tackle_left > 0) --p.tackle_left;
       if (p.kick_cooldown > 0) --p.kick_cooldown;
+      if (p.chase_ban > 0) --p.chase_ban;
     }
   }
   if (ball_held_ && (mode_.kind == mode_goalie_catch || mode_.kind == mode_free_kick)) {

@@ -77,6 +77,7 @@ struct Player {
   int point_ban = 0;
   double point_dir = 0.0;    // degrees, global
   int kick_cooldown = 0;
+  int chase_ban = 0;         // after a pass or a shot the kicker lets the ball go
   int catch_ban = 0;         // a goalie who missed a catch waits
   int run_left = 0;          // a forward running past the defenders' line
   Vec2 wander;               // a slowly changing offset from the formation place

@@ -43,7 +43,7 @@ int Match::chaser(int side) const {
   const bool goalie_may = in_penalty_area(side, ball_.pos);
   for (int i = 0; i < kTeamSize; ++i) {
     const Player& p = players_[side][i];
-    if (p.tackle_left > 0 || (p.goalie && !goalie_may)) continue;
+    if (p.tackle_left > 0 || p.chase_ban > 0 || (p.goalie && !goalie_may)) continue;
     Ball b = ball_;
     int cycles = kPredictionCycles + 1;
     for (int k = 0; k <= kPredictionCycles; ++k) {
@@ -124,7 +124,9 @@ int Match::first_to_ball(const Player& kicker, Vec2 vel, int* who) const {
   for (int k = 1; k <= kPredictionCycles; ++k) {
     move_ball(&b, params_);
     if (std::fabs(b.pos.x) > kPitchHalfLength || std::fabs(b.pos.y) > kPitchHalfWidth) return -1;
-    for (int side = 0; side < 2; ++side) {
+    // The kicker's opponents first: a tie goes to them.
+    for (int n = 0; n < 2; ++n) {
+      const int side = n == 0 ? other_side(kicker.side) : kicker.side;
       for (int i = 0; i < kTeamSize; ++i) {
         const Player& q = players_[side][i];
         if (&q == &kicker) continue;
@@ -318,7 +320,7 @@ void Match::decide(std::vector<Kick_Wish>* kicks, Vec2 targets[2][kTeamSize], bo
     if (g.tackle_left == 0 && g.catch_ban == 0 && last_kick_side_ != side && in_penalty_area(side, ball_.pos) &&
         g.pos.dist(ball_.pos) <= params_.catchable_area) {
       // A fast ball is harder to hold.
-      if (random_.chance(1.0 - 0.22 * ball_.vel.length())) {
+      if (random_.chance(1.0 - 0.3 * ball_.vel.length())) {
         *catch_side = side;
         return;
       }

@@ -49,6 +49,7 @@ void Match::kick_off_positions() {
       p.tackle_left = 0;
       p.point_left = 0;
       p.kick_cooldown = 0;
+      p.chase_ban = 0;
     }
     if (side == kicker) {
       at(side, 11).pos = Vec2(-0.4 * dir, 0.0);
