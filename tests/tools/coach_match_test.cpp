@@ -1,7 +1,8 @@
 // The real coach program against the practice server for a whole fast
 // match: it must end by itself with status 0, leave its pass log, print
 // its report and the closing lines, and every advice it sends must pass
-// the server's CLang checks.
+// the server's CLang checks. The recorded match, replayed to a second
+// coach, gives the same report and pass log.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -20,7 +21,7 @@ int count_of(const std::string& text, const std::string& what) {
 }
 
 TEST(PracticeServerWithCoach, WholeFastMatch) {
-  Server_Process server({"--fast", "--seed", "5", "--record-incoming", "from_coach.txt"});
+  Server_Process server({"--fast", "--seed", "5", "--record", "to_coach.txt", "--record-incoming", "from_coach.txt"});
   ASSERT_TRUE(server.started());
   CoachProcess coach(conf_for(server.coach_port(), "team_name Kolvado\n").c_str());
   coach.start();
@@ -54,6 +55,18 @@ TEST(PracticeServerWithCoach, WholeFastMatch) {
   // reply on its standard error.
   EXPECT_EQ(coach.stderr_text().find("(error"), std::string::npos) << coach.stderr_text();
   EXPECT_NE(server.file("from_coach.txt").find("(say "), std::string::npos);
+
+  Server_Process replay({"--fast", "--replay", server.dir() + "/to_coach.txt"});
+  ASSERT_TRUE(replay.started());
+  CoachProcess second(conf_for(replay.coach_port(), "team_name Kolvado\n").c_str());
+  second.start();
+  EXPECT_EQ(replay.wait(60.0), 0) << replay.stdout_text();
+  EXPECT_EQ(second.wait(60.0), 0);
+  const std::string again = second.stdout_text();
+  const size_t report = out.find("Logging SBE information...");
+  ASSERT_NE(report, std::string::npos);
+  EXPECT_EQ(again.substr(again.find("Logging SBE information...")), out.substr(report));
+  EXPECT_EQ(second.file_text("datacomp/coachlog"), log);
 }
 
 }  // namespace
