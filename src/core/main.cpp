@@ -23,7 +23,18 @@ const int kSilentTicksLimit = 100;
 void sigio_handler(int) {
   sigprocmask(SIG_BLOCK, &sigalrmask, nullptr);
   char buffer[kMessageSize + 1];
-  while (net->receive_message(buffer, kMessageSize) > 0) core->process_datagram(buffer);
+  for (;;) {
+    const int got = net->receive_message(buffer, kMessageSize);
+    if (got > 0) {
+      core->process_datagram(buffer);
+    } else if (got == 0 && net->empty_datagram) {
+      // An empty datagram carries nothing, but what queues behind it must
+      // still be read now: no further signal may come for it.
+      core->silent_ticks = 0;
+    } else {
+      break;
+    }
+  }
   sigprocmask(SIG_UNBLOCK, &sigalrmask, nullptr);
 }
 

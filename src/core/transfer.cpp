@@ -11,7 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-TTransfer::TTransfer() : port(6002), sock(-1) {
+TTransfer::TTransfer() : port(6002), sock(-1), empty_datagram(false) {
   std::snprintf(host, sizeof host, "%s", "localhost");
   std::memset(&server_addr, 0, sizeof server_addr);
 }
@@ -82,6 +82,7 @@ int TTransfer::send_message(const char* text) {
 
 int TTransfer::receive_message(char* buffer, int size) {
   buffer[0] = '\0';
+  empty_datagram = false;
   if (sock < 0) return -1;
   for (;;) {
     sockaddr_in from;
@@ -96,6 +97,7 @@ int TTransfer::receive_message(char* buffer, int size) {
     if (from.sin_addr.s_addr != server_addr.sin_addr.s_addr) continue;  // not the server: discarded
     server_addr.sin_port = from.sin_port;
     buffer[got] = '\0';
+    empty_datagram = got == 0;
     return got > 0 ? 1 : 0;
   }
 }

@@ -18,6 +18,9 @@ class TTransfer {
   int port;       // server port
   int sock;       // -1 while the link is not set up
   sockaddr_in server_addr;
+  // The latest receive_message read an empty datagram from the server (its
+  // result 0 then does not mean that nothing is waiting).
+  bool empty_datagram;
 
   TTransfer();
   TTransfer(const TTransfer&) = delete;

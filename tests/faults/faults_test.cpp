@@ -258,7 +258,7 @@ TEST(Faults, DISABLED_RandomTextsOnEveryReaderChangeNoFigure) {
 // answered at once. (Disabled until the link reads on past an empty
 // datagram: today its receive reports "nothing waiting" for one, so the
 // "(think)" waits for the next datagram to arrive.)
-TEST(Faults, DISABLED_EmptyDatagramHoldsNothingBack) {
+TEST(Faults, EmptyDatagramHoldsNothingBack) {
   StandInServer server;
   const std::string conf = conf_for(server.port());
   CoachProcess coach(conf.c_str());
