@@ -72,15 +72,21 @@ printf 'server 127.0.0.1\nport %s\nteam_name %s\n' "$port" "$team" > coach.conf
 "$coach_bin" > coach.out 2> coach.err &
 coach_pid=$!
 
-# One line of progress while the match runs, on a terminal only.
+# One line of progress while the match runs, on a terminal only:
+# "progress: cycle 1200 score 1-0" becomes "cycle 1200   Kolvado 1 : 0 Opponent".
+progress() {
+  awk '/^practice_server: seed/ { left = $4; right = $7 }
+       /^progress:/ { line = $0 }
+       END { if (line == "") exit; split(line, f, " "); split(f[5], s, "-");
+             printf "\r  cycle %4d   %s %s : %s %s   ", f[3], left, s[1], s[2], right }' server.log
+}
 if [ -t 1 ]; then
   while kill -0 "$server_pid" 2>/dev/null; do
-    line=$(grep '^progress:' server.log | tail -n 1 || true)
-    [ -n "$line" ] && printf '\r  %s   ' "$line"
+    progress
     sleep 0.2
   done
-  line=$(grep '^progress:' server.log | tail -n 1 || true)
-  printf '\r  %s   \n' "$line"
+  progress
+  echo
 fi
 server_status=0
 wait "$server_pid" || server_status=$?
