@@ -106,6 +106,9 @@ TEST(Clang, ReprintsOnOneLine) {
   Clang_Result result;
   ASSERT_TRUE(parse_clang_message(message.data(), message.size(), &result)) << result.error;
   EXPECT_EQ(result.one_line, "(define (definerule KOff1 direc ((bpos \"AttHalf\") (do our {11} (pos \"OffPt0\")))))");
+  const std::string freeform = "(freeform \"two\nlines\")";
+  ASSERT_TRUE(parse_clang_message(freeform.data(), freeform.size(), &result));
+  EXPECT_EQ(result.one_line, "(freeform \"two lines\")");
 }
 
 TEST(Clang, SayCommand) {

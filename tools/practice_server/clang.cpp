@@ -560,7 +560,11 @@ std::string one_line(const char* text, const std::vector<Token>& tokens) {
       const bool glue = before == tk_open || before == tk_lbrace || t.kind == tk_close || t.kind == tk_rbrace;
       if (!glue) out.push_back(' ');
     }
-    out.append(text + t.begin, t.size);
+    // A quoted text may hold line feeds and tabs; on one line they are blanks.
+    for (size_t i_char = 0; i_char < t.size; ++i_char) {
+      const char c = text[t.begin + i_char];
+      out.push_back(is_space(c) ? ' ' : c);
+    }
   }
   return out;
 }
