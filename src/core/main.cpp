@@ -7,6 +7,7 @@
 #include <sys/time.h>
 
 #include "core.h"
+#include "export.h"
 
 TTransfer* net = nullptr;
 TCoach_Parser* parser = nullptr;
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
 
   core->log_world_summary();
   core->sbe->log_report(true);
+  export_statistics(*core->sbe, core, *core->info);
   core->rlog("server died!", true);
   core->rlog("Shutting down the Coach...", true);
   core->save_log = false;

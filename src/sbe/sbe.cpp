@@ -228,6 +228,8 @@ void TSBE::save_shoot(int goal) {
   shot->set_shooter_uniform(uniform);
   shot->set_shooter(shooter);
   shot->set_start_point(entry(1).pos);
+  shot->start_cycle = entry(1).cycle;
+  shot->start_mode = entry(1).play_mode;
   current_shoot = shot;
   shoot_pending = true;
   shoot_goal = goal;
@@ -250,7 +252,10 @@ void TSBE::rewrite_shoot_as_pass(Team_Value receiver_team, int receiver) {
   pass->set_receiver_uniform(receiver);
   pass->set_sender(shooter);
   pass->set_start_point(current_shoot->get_start_point());
+  pass->start_cycle = current_shoot->start_cycle;
+  pass->start_mode = current_shoot->start_mode;
   pass->set_end_point(entry(0).pos);
+  pass->end_cycle = *cycle_;
   pass->outcome = receiver_team == our_team ? pass_to_ours : pass_to_theirs;
   const Team_Side receiver_side = receiver_team == our_team ? info_->side : other_side(info_->side);
   if (shooter->get_side2() == receiver_side) {
@@ -287,6 +292,11 @@ bool TSBE::finish_incomplete_shoot(int) {
   if (outcome != shoot_unresolved) {
     current_shoot->outcome = outcome;
     current_shoot->set_end_point(c.pos);
+    current_shoot->end_cycle = *cycle_;
+    if (outcome == shoot_caught) {
+      current_shoot->catcher_team = our_goalie ? our_team : their_team;
+      current_shoot->catcher_uniform = our_goalie ? c.our_handler : c.their_handler;
+    }
     end_shoot();
     return false;
   }
@@ -321,6 +331,8 @@ void TSBE::save_pass() {
   pass->set_sender_uniform(sender->get_uniform());
   pass->set_sender(sender);
   pass->set_start_point(p.pos);
+  pass->start_cycle = p.cycle;
+  pass->start_mode = p.play_mode;
   current_pass = pass;
   pass_pending = true;
 }
@@ -348,6 +360,7 @@ void TSBE::finish_incomplete_pass(bool became_pass) {
   if (!became_pass && single && mode == play_on) {
     // The ball arrived at a player.
     pass->set_end_point(c.pos);
+    pass->end_cycle = *cycle_;
     pass_pending = false;
     const Team_Value receiver_team = c.handler == handler_ours ? our_team : their_team;
     const int receiver = receiver_team == our_team ? c.our_handler : c.their_handler;
@@ -362,6 +375,8 @@ void TSBE::finish_incomplete_pass(bool became_pass) {
       // Back at the sender: a dribble, not a pass.
       Dribble_Info* dribble = sender->add_dribble();
       dribble->cycle = *cycle_;
+      dribble->start_cycle = pass->start_cycle;
+      dribble->start_mode = pass->start_mode;
       dribble->set_dribbler_uniform(pass->get_sender_uniform());
       dribble->set_dribbler(sender);
       dribble->set_start_point(pass->get_start_point());
@@ -382,6 +397,7 @@ void TSBE::finish_incomplete_pass(bool became_pass) {
   } else if (mode != play_on) {
     // Play stopped.
     pass->set_end_point(c.pos);
+    pass->end_cycle = *cycle_;
     pass_pending = false;
     if (is_offside_event(event))
       pass->outcome = pass_offside;

@@ -86,6 +86,9 @@ Pass_Info::Pass_Info(const TConfig* config) { set_up_grids(config, &start_grid, 
 void Pass_Info::copy_fields(const Pass_Info& other) {
   outcome = other.outcome;
   cycle = other.cycle;
+  start_cycle = other.start_cycle;
+  start_mode = other.start_mode;
+  end_cycle = other.end_cycle;
   sender_uniform = other.sender_uniform;
   receiver_uniform = other.receiver_uniform;
   sender = other.sender;

@@ -129,6 +129,9 @@ class Pass_Info {
 
   int outcome = pass_unfinished;  // Pass_Outcome
   int cycle = 0;                  // cycle in which the record was made
+  int start_cycle = 0;            // cycle of the view with the ball last at the sender's feet
+  int start_mode = before_kick_off;  // Play_Mode in that cycle
+  int end_cycle = 0;              // cycle in which the pass ended
   int sender_uniform = 0;
   int receiver_uniform = 0;
   Player_Info* sender = nullptr;  // not owning
@@ -162,6 +165,11 @@ class Shoot_Info {
 
   int outcome = shoot_unresolved;  // Shoot_Outcome
   int cycle = 0;                   // cycle in which the shot was recorded
+  int start_cycle = 0;             // cycle of the view with the ball last at the shooter's feet
+  int start_mode = before_kick_off;  // Play_Mode in that cycle
+  int end_cycle = 0;               // cycle in which the shot was resolved
+  int catcher_uniform = 0;         // the goalie who had it, for a caught shot
+  int catcher_team = our_team;     // Team_Value of that goalie
   int shooter_uniform = 0;
   Player_Info* shooter = nullptr;  // not owning
   TSBEGrid start_grid;
@@ -193,6 +201,8 @@ class Dribble_Info {
   void set_index(int value) { list_index = value; }
 
   int cycle = 0;  // cycle in which the dribble was recognised
+  int start_cycle = 0;               // cycle of the view with the ball last at his feet
+  int start_mode = before_kick_off;  // Play_Mode in that cycle
   int dribbler_uniform = 0;
   Player_Info* dribbler = nullptr;  // not owning
   TPoint start_point;

@@ -1,0 +1,58 @@
+// The statistics export: at the end of the run, every pass, dribble and shot
+// the statistics kept as one row of ./datacomp/events.csv, and both teams'
+// counters, figures and players in ./datacomp/summary.json.
+#ifndef COACH_SBE_EXPORT_H
+#define COACH_SBE_EXPORT_H
+
+#include <string>
+#include <vector>
+
+#include "config.h"
+#include "sbe.h"
+#include "types.h"
+
+// One row of the event table.
+struct Export_Event {
+  const char* type;  // pass, pass_open, dribble, shot_goal, shot_missed, shot_offside, shot_caught, shot_open
+  Team_Side side1;   // field side of the player who played the ball
+  int unum1;
+  int time1;         // cycle of the view with the ball last at his feet
+  int mode1;         // Play_Mode in that cycle
+  TPoint start;
+  int cell1;         // grid cell of start
+  bool has_second;   // a player had the ball at the end
+  Team_Side side2;
+  int unum2;
+  bool ended;        // time2, end and cell2 are known
+  int time2;
+  TPoint end;
+  int cell2;
+  bool success;
+};
+
+// The header of events.csv, without the line end.
+extern const char* const kEventsHeader;
+
+// Every event the statistics kept, ordered by the cycle it began in; events
+// of one cycle keep the order: our players by uniform, then theirs; passes,
+// dribbles, shots. Passes that turned into dribbles or were withdrawn are
+// no longer kept and do not appear.
+std::vector<Export_Event> collect_events(const TSBE& sbe, const TInfo& info);
+
+// The whole of events.csv.
+std::string events_csv(const std::vector<Export_Event>& events);
+// The whole of summary.json. event_count goes into it as "events".
+std::string summary_json(const TSBE& sbe, const TConfig& config, const TInfo& info, int event_count);
+
+// Writes text to path by way of a temporary file in the same folder that is
+// renamed over path once complete, so that path never holds half a file.
+// False with the reason in *error.
+bool write_whole_file(const std::string& path, const std::string& text, std::string* error);
+
+// With export_stats on, writes events.csv and summary.json into folder and
+// says so in one line on standard output; a file that cannot be written is
+// reported in that line and the other is still written. With export_stats
+// off nothing is written or said. True unless a file could not be written.
+bool export_statistics(const TSBE& sbe, TConfig* config, const TInfo& info, const char* folder = "./datacomp");
+
+#endif
