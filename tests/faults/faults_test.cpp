@@ -179,6 +179,7 @@ const std::vector<Bad_Kind>& bad_kinds() {
                           "((p \"Opponent\" -3) 1 2 3 4 5 6))");
        }},
       {"lone zero byte", [](const Step&, std::mt19937*) { return std::string(1, '\0'); }},
+      {"empty datagram", [](const Step&, std::mt19937*) { return std::string(); }},
 
       {"unknown server replies",
        [](const Step&, std::mt19937* r) { return with_zero(off_the_readers("(ok " + printable(r, 20) + ")")); }},
@@ -255,9 +256,7 @@ TEST(Faults, DISABLED_RandomTextsOnEveryReaderChangeNoFigure) {
 
 // An empty datagram from the server's address must not end the draining of
 // the datagrams queued behind it: each "(think)" right behind one is
-// answered at once. (Disabled until the link reads on past an empty
-// datagram: today its receive reports "nothing waiting" for one, so the
-// "(think)" waits for the next datagram to arrive.)
+// answered at once, not only when the next datagram arrives.
 TEST(Faults, EmptyDatagramHoldsNothingBack) {
   StandInServer server;
   const std::string conf = conf_for(server.port());
