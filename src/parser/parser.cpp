@@ -376,12 +376,15 @@ void TCoach_Parser::parse_message(const char* text) {
   config_->rlog(text);
   info_->message_kind = kMessageOther;
   if (text[0] == '\0' || text[1] == '\0' || text[2] == '\0' || text[3] == '\0') return;
+  // The readers that rewrite the whole view or our side take only their own
+  // message: a stray text with the same fifth character would otherwise feed
+  // a view of cycle 0 to the statistics, or move us to the other side.
   switch (text[4]) {
     case '_':  // "(see_global ..."
-      parse_look_msg(text, true);
+      if (starts_with(text, "(see_global ")) parse_look_msg(text, true);
       break;
     case 'l':  // "(ok look ..."
-      parse_look_msg(text, false);
+      if (starts_with(text, "(ok look ")) parse_look_msg(text, false);
       break;
     case 'c':  // "(ok check_ball ..."
       parse_check_ball(text);
@@ -396,7 +399,7 @@ void TCoach_Parser::parse_message(const char* text) {
       parse_say_msg(text);
       break;
     case 't':  // "(init ..."
-      parse_init_msg(text);
+      if (starts_with(text, "(init ")) parse_init_msg(text);
       break;
     default:
       report_server_reply(text);

@@ -243,7 +243,7 @@ TEST(Faults, MalformedFloodFromTheServerChangesNoFigure) {
 // text whose fifth byte is '_' or 'l' is read as a view of cycle 0 and one
 // with 't' as an init reply giving the right side, and both change the
 // figures; the readers take a text by its fifth byte alone.)
-TEST(Faults, DISABLED_RandomTextsOnEveryReaderChangeNoFigure) {
+TEST(Faults, RandomTextsOnEveryReaderChangeNoFigure) {
   g_keep_off_the_readers = false;
   std::mt19937 random(20261);
   int sent = 0;

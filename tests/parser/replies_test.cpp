@@ -17,7 +17,8 @@ TEST_F(ParserTest, InitReplySideLetter) {
       {"(init l ok)", side_right, side_left},
       {"(init r ok)", side_left, side_right},
       {"(init ok)", side_left, side_right},  // the trainer's reply has no letter
-      {"(init", side_left, side_right},
+      {"(init", side_left, side_left},     // not an init reply: no side taken from it
+      {"(initial l ok)", side_right, side_right},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
