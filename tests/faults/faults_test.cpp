@@ -112,17 +112,9 @@ std::string padded(const std::string& prefix, size_t n, char fill) {
   return text;
 }
 
-// The fifth byte of a message picks its reader, and four readers take any
-// text at fixed offsets: '_' and 'l' read a view (a time that is no number
-// reads as 0, and the statistics take every view of cycle 0), 'r' a hear
-// message, 't' the init reply (anything but "l" there is the right side).
-// Random texts are kept off those four letters; the other kinds below are
-// views and hear messages that are cut, padded or broken on purpose.
-bool g_keep_off_the_readers = true;
-std::string off_the_readers(std::string text) {
-  if (g_keep_off_the_readers && text.size() > 4 && (text[4] == '_' || text[4] == 'l' || text[4] == 'r' || text[4] == 't')) text[4] = 'x';
-  return text;
-}
+// Random texts reach every reader: those that rewrite a view or the side
+// take only their own prefix, the others read within the text and change no
+// figure of a real view.
 
 // One kind of bad datagram: the bytes to send for a step (sent as they
 // stand, so a terminating zero byte is part of them or missing).
@@ -148,7 +140,7 @@ const std::vector<Bad_Kind>& bad_kinds() {
   static const std::vector<Bad_Kind> kinds = {
       {"random bytes",
        [](const Step&, std::mt19937* r) {
-         return off_the_readers(random_bytes(r, std::uniform_int_distribution<size_t>(1, 1500)(*r)));
+         return random_bytes(r, std::uniform_int_distribution<size_t>(1, 1500)(*r));
        }},
       {"truncated view", [](const Step& s, std::mt19937* r) { return with_zero(cut_view(s, r)); }},
       {"truncated view without zero byte", [](const Step& s, std::mt19937* r) { return cut_view(s, r); }},
@@ -171,7 +163,7 @@ const std::vector<Bad_Kind>& bad_kinds() {
        [](const Step& s, std::mt19937* r) {
          return with_zero("see_global " + std::to_string(s.cycle) + " b 1 2 3 4 p Opponent 3 " + printable(r, 40));
        }},
-      {"printable noise", [](const Step&, std::mt19937* r) { return with_zero(off_the_readers("(" + printable(r, 300))); }},
+      {"printable noise", [](const Step&, std::mt19937* r) { return with_zero("(" + printable(r, 300)); }},
       {"huge numbers",
        [](const Step& s, std::mt19937*) {
          return with_zero("(see_global " + std::to_string(s.cycle) +
@@ -182,7 +174,7 @@ const std::vector<Bad_Kind>& bad_kinds() {
       {"empty datagram", [](const Step&, std::mt19937*) { return std::string(); }},
 
       {"unknown server replies",
-       [](const Step&, std::mt19937* r) { return with_zero(off_the_readers("(ok " + printable(r, 20) + ")")); }},
+       [](const Step&, std::mt19937* r) { return with_zero("(ok " + printable(r, 20) + ")"); }},
   };
   return kinds;
 }
@@ -244,11 +236,9 @@ TEST(Faults, MalformedFloodFromTheServerChangesNoFigure) {
 // with 't' as an init reply giving the right side, and both change the
 // figures; the readers take a text by its fifth byte alone.)
 TEST(Faults, RandomTextsOnEveryReaderChangeNoFigure) {
-  g_keep_off_the_readers = false;
   std::mt19937 random(20261);
   int sent = 0;
   const Coach_Run run = play(script(), script().steps.size(), malformed_flood(&random, &sent), ending_silence);
-  g_keep_off_the_readers = true;
   ASSERT_TRUE(run.in_step);
   EXPECT_EQ(baseline().out, run.out);
   EXPECT_EQ(baseline().pass_log, run.pass_log);
