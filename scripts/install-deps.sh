@@ -8,6 +8,7 @@ want=()
 command -v cmake >/dev/null 2>&1 || want+=(cmake)
 command -v g++ >/dev/null 2>&1 || want+=(g++)
 command -v ninja >/dev/null 2>&1 || want+=(ninja-build)
+command -v python3 >/dev/null 2>&1 || want+=(python3)
 [ -f /usr/include/gtest/gtest.h ] || want+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || want+=(libgmock-dev)
 for arg in "$@"; do
