@@ -48,36 +48,47 @@ int TCore::change_player_type(int unum, int type) {
 }
 
 // Object text of the move commands: "(player TEAM UNUM)", the team name as
-// last seen in a global view.
-int TCore::move_player_text(Team_Value team, int unum, char* object, int size) {
+// last seen in a global view. False when it does not fit.
+bool TCore::move_player_text(Team_Value team, int unum, char* object, int size) {
   const char* name = team == our_team ? info->our_team_name : info->their_team_name;
-  return std::snprintf(object, static_cast<size_t>(size), "(player %s %d)", name, unum);
+  const int length = std::snprintf(object, static_cast<size_t>(size), "(player %s %d)", name, unum);
+  return length >= 0 && length < size;
+}
+
+// Sends a formatted move command, or refuses it (-1) when the object text or
+// the command did not fit its buffer: cut, it would move something else.
+int TCore::send_move(bool object_fits, int length, const char* command) {
+  if (!object_fits || length < 0 || length >= kCommandSize) {
+    rerror("move command too long, not sent");
+    return -1;
+  }
+  return send(command);
 }
 
 // "(move (player TEAM UNUM) X Y)"; trainer only.
 int TCore::move_player(Team_Value team, int unum, float x, float y) {
   char object[kCommandSize];
-  move_player_text(team, unum, object, sizeof object);
+  const bool fits = move_player_text(team, unum, object, sizeof object);
   char command[kCommandSize];
-  std::snprintf(command, sizeof command, "(move %s %.2f %.2f)", object, d(x), d(y));
-  return send(command);
+  const int length = std::snprintf(command, sizeof command, "(move %s %.2f %.2f)", object, d(x), d(y));
+  return send_move(fits, length, command);
 }
 
 int TCore::move_player(Team_Value team, int unum, float x, float y, float c) {
   char object[kCommandSize];
-  move_player_text(team, unum, object, sizeof object);
+  const bool fits = move_player_text(team, unum, object, sizeof object);
   char command[kCommandSize];
-  std::snprintf(command, sizeof command, "(move %s %.2f %.2f %.2f)", object, d(x), d(y), d(c));
-  return send(command);
+  const int length = std::snprintf(command, sizeof command, "(move %s %.2f %.2f %.2f)", object, d(x), d(y), d(c));
+  return send_move(fits, length, command);
 }
 
 int TCore::move_player(Team_Value team, int unum, float x, float y, float c, float dd, float e) {
   char object[kCommandSize];
-  move_player_text(team, unum, object, sizeof object);
+  const bool fits = move_player_text(team, unum, object, sizeof object);
   char command[kCommandSize];
-  std::snprintf(command, sizeof command, "(move %s %.2f %.2f %.2f %.2f %.2f)", object, d(x), d(y), d(c), d(dd),
-                d(e));
-  return send(command);
+  const int length = std::snprintf(command, sizeof command, "(move %s %.2f %.2f %.2f %.2f %.2f)", object, d(x),
+                                   d(y), d(c), d(dd), d(e));
+  return send_move(fits, length, command);
 }
 
 // "(move (ball) X Y ...)"; trainer only.

@@ -76,7 +76,8 @@ class TCore : public TConfig {
 
  private:
   int send(const char* command);
-  int move_player_text(Team_Value team, int unum, char* object, int size);
+  bool move_player_text(Team_Value team, int unum, char* object, int size);
+  int send_move(bool object_fits, int length, const char* command);
 
   TTransfer* link_;
 };

@@ -102,6 +102,33 @@ TEST_F(Commands, SayTakesAtMost8185Characters) {
   EXPECT_FALSE(server_.receive(&d, 0.2));
 }
 
+// The team names come from the views and may be almost a whole message
+// long; a move command that does not fit its buffer is refused, never cut.
+TEST_F(Commands, MoveThatDoesNotFitIsRefusedNotCut) {
+  struct Case {
+    size_t name_length;
+    bool sent;
+  };
+  // "(move (player " NAME " 3) 1.00 -2.50)" is 8191 characters at 8162.
+  const Case cases[] = {{8162, true}, {8163, false}, {8185, false}, {8191, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name_length);
+    const std::string name(c.name_length, 'T');
+    std::snprintf(core_.info->our_team_name, sizeof core_.info->our_team_name, "%s", name.c_str());
+    const int result = core_.move_player(our_team, 3, 1.0f, -2.5f);
+    Datagram d;
+    if (c.sent) {
+      EXPECT_EQ(0, result);
+      EXPECT_EQ(with_zero(("(move (player " + name + " 3) 1.00 -2.50)").c_str()), next());
+    } else {
+      EXPECT_EQ(-1, result);
+      EXPECT_EQ(-1, core_.move_player(our_team, 3, 1.0f, -2.5f, 90.0f));
+      EXPECT_EQ(-1, core_.move_player(our_team, 3, 1.0f, -2.5f, 90.0f, 0.5f, 0.5f));
+      EXPECT_FALSE(server_.receive(&d, 0.2));
+    }
+  }
+}
+
 TEST(Link, RepliesFromANewPortRedirectCommandsThere) {
   StandInServer server;
   TTransfer link;
