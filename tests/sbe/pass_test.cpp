@@ -87,6 +87,21 @@ TEST(Passes, HowAPassEnds) {
   }
 }
 
+// A pass opened by a kick is examined in the same cycle: when the ball is
+// already at another player it ends there at once.
+TEST(Passes, ArrivesInTheCycleOfTheKick) {
+  Sbe_Scenario s;
+  s.feed({{10, "play_on", 0, 0, 0, 0, {O(4, 0, 0.5f), O(9, 2.5f, 0)}},
+          {11, nullptr, 1.5f, 0, 1.5f, 0, {O(4, 0, 0.5f), O(9, 2.5f, 0)}}});
+  EXPECT_FALSE(s.sbe->pass_pending);
+  EXPECT_EQ(s.sbe->our_stats.pass_count(), 1);
+  EXPECT_EQ(s.sbe->our_stats.success_pass_count(), 1);
+  ASSERT_EQ(s.sbe->our_players[4].get_success_passes_count(), 1);
+  EXPECT_EQ(s.sbe->our_players[4].get_success_pass(0)->get_receiver_uniform(), 9);
+  EXPECT_EQ(s.sbe->our_players[4].get_success_pass(0)->cycle, 11);
+  EXPECT_EQ(s.pass_log(), "10 1\n");
+}
+
 TEST(Passes, RecordsOfASuccessfulPass) {
   Sbe_Scenario s;
   s.feed(kick_by(O(4, 0, 0)));

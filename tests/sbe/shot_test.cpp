@@ -200,6 +200,42 @@ TEST(Shots, TheirShotCaughtByOurGoalieWithoutAKick) {
   EXPECT_FALSE(s.sbe->shoot_pending);
 }
 
+struct Shooter_Case {
+  const char* name;
+  Team_Side side;
+  bool kicker_ours;
+  float dir;  // +1: kicked from (40, 0) along +x; -1: from (-40, 0) along -x
+  int goal;
+};
+
+// The shot goes to the team that attacks the goal it heads for, at that
+// team's player who had the ball; a goal announced next counts for that team.
+TEST(Shots, ShooterByFieldSideAndGoal) {
+  const Shooter_Case cases[] = {
+      {"left, our 9 at the goal at +52.5", side_left, true, 1, 1},
+      {"left, their 9 at the goal at -52.5", side_left, false, -1, -1},
+      {"right, their 9 at the goal at +52.5", side_right, false, 1, 1},
+      {"right, our 9 at the goal at -52.5", side_right, true, -1, -1},
+  };
+  for (const Shooter_Case& c : cases) {
+    Sbe_Scenario s(c.side);
+    const View_Player kicker = c.kicker_ours ? O(9, 40 * c.dir, 0.5f) : T(9, 40 * c.dir, 0.5f);
+    s.feed({{1, "play_on", 40 * c.dir, 0, 0, 0, {kicker}}, {2, nullptr, 42.5f * c.dir, 0, 2.5f * c.dir, 0, {kicker}}});
+    ASSERT_TRUE(s.sbe->shoot_pending) << c.name;
+    EXPECT_EQ(s.sbe->shoot_goal, c.goal) << c.name;
+    const Player_Info& shooter = c.kicker_ours ? s.sbe->our_players[9] : s.sbe->their_players[9];
+    const Player_Info& other = c.kicker_ours ? s.sbe->their_players[9] : s.sbe->our_players[9];
+    EXPECT_EQ(shooter.get_shoot_count(), 1) << c.name;
+    EXPECT_EQ(other.get_shoot_count(), 0) << c.name;
+    EXPECT_EQ(s.sbe->current_shoot, shooter.get_shoot(0)) << c.name;
+    s.feed({3, c.goal == 1 ? "goal_l_1" : "goal_r_1", 44.85f * c.dir, 0, 2.35f * c.dir, 0, {}});
+    const Team_Info& team = c.kicker_ours ? s.sbe->our_stats : s.sbe->their_stats;
+    const Team_Info& rest = c.kicker_ours ? s.sbe->their_stats : s.sbe->our_stats;
+    EXPECT_EQ(team.goaled_shoot_count(), 1) << c.name;
+    EXPECT_EQ(rest.goaled_shoot_count(), 0) << c.name;
+  }
+}
+
 struct Rewrite_Case {
   const char* name;
   bool shooter_ours;
