@@ -105,6 +105,12 @@ inline int read_integer(const char*& p) {
 // Powers of ten that a float holds exactly (10^10 = 2^10 * 9765625).
 const float kFloatPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 const int kFloatPowerLimit = 10;
+// The same with their signs: a quotient by -10^k is the quotient by 10^k
+// negated, rounded the same way (0 gives -0), so the sign of the number
+// costs no branch.
+const float kSignedFloatPowersOfTen[2][11] = {
+    {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f},
+    {-1e0f, -1e1f, -1e2f, -1e3f, -1e4f, -1e5f, -1e6f, -1e7f, -1e8f, -1e9f, -1e10f}};
 // Every integer up to 2^24 is a float exactly.
 const std::uint64_t kFloatMantissaLimit = std::uint64_t(1) << 24;
 
@@ -210,10 +216,44 @@ __attribute__((noinline)) float read_float_rest(const char*& p, const char* s, s
 // mantissa of at most 2^24, no exponent) are one division of two exact
 // floats, the mantissa by a power of ten, which IEEE arithmetic rounds
 // correctly: the float strtof gives. read_float_rest reads the others.
-__attribute__((always_inline)) inline float read_float(const char*& p) {
+// Eight fraction digits at once: the bytes at s (at least 8 before the end
+// of the text) as one little-endian word. Returns the number of leading
+// digits (0..7) and their value in *value, or 8 when all eight are digits
+// (the caller reads those one by one). A byte below '0' sets its top bit in
+// x - 0x30..30 and one above '9' in x + 0x46..46; the borrows and carries
+// of those sums only reach the bytes after the first non-digit. The
+// digits' values are then combined pairwise (the usual three multiplications).
+inline unsigned fraction_digits(const char* s, std::uint64_t* value) {
+  std::uint64_t x;
+  std::memcpy(&x, s, sizeof x);
+  const std::uint64_t low = x - 0x3030303030303030u;
+  const std::uint64_t ends = (low | (x + 0x4646464646464646u)) & 0x8080808080808080u;
+  if (ends == 0) return 8;
+  const unsigned count = static_cast<unsigned>(__builtin_ctzll(ends)) >> 3;
+  // The digits moved to the top bytes; the bytes below are leading zeros.
+  std::uint64_t v = (low << (8 * (7 - count))) << 8;
+  v = v * 10u + (v >> 8);
+  v = (((v & 0x000000FF000000FFu) * 0x000F424000000064u) + (((v >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >> 32;
+  *value = v & 0xFFFFFFFFu;
+  return count;
+}
+
+// Powers of ten up to 10^7 as integers: the scale of the mantissa for the
+// fraction digits read at once.
+const std::uint64_t kIntegerPowersOfTen[] = {1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u};
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+const bool kWordFractions = true;
+#else
+const bool kWordFractions = false;
+#endif
+
+// end is the text's zero byte: the fraction is read a word at a time only
+// when its 8 bytes lie before it, so no read passes the end of the text.
+__attribute__((always_inline)) inline float read_float(const char*& p, const char* end) {
   const char* s = p;
   const bool negative = *s == '-';
-  if (negative || *s == '+') ++s;
+  s += static_cast<int>(negative) | static_cast<int>(*s == '+');
   const char* const integer_part = s;
   std::uint64_t mantissa = 0;  // wraps beyond 19 digits; not used then
   unsigned d = digit_value(*s);
@@ -222,14 +262,20 @@ __attribute__((always_inline)) inline float read_float(const char*& p) {
   unsigned fraction = 0;
   if (d == static_cast<unsigned>('.' - '0')) {
     const char* const fraction_part = ++s;
-    for (d = digit_value(*s); d < 10; d = digit_value(*++s)) mantissa = mantissa * 10u + d;
+    std::uint64_t value;
+    unsigned count;
+    if (kWordFractions && end - s >= 8 && (count = fraction_digits(s, &value)) < 8) {
+      mantissa = mantissa * kIntegerPowersOfTen[count] + value;
+      s += count;
+    } else {
+      for (d = digit_value(*s); d < 10; d = digit_value(*++s)) mantissa = mantissa * 10u + d;
+    }
     fraction = static_cast<unsigned>(s - fraction_part);
     digits += fraction;
   }
   if (digits - 1u < 10u && mantissa <= kFloatMantissaLimit && (*s | 0x20) != 'e') {
     p = s;
-    const float value = static_cast<float>(mantissa) / kFloatPowersOfTen[fraction];
-    return negative ? -value : value;
+    return static_cast<float>(mantissa) / kSignedFloatPowersOfTen[negative][fraction];
   }
   return read_float_rest(p, s, mantissa, digits, fraction, negative);
 }
@@ -243,8 +289,8 @@ inline const char* next_token(const char* p) {
 
 // One number token: the number at its start, the rest of the token passed
 // over, then past the delimiter.
-__attribute__((always_inline)) inline float float_token(const char*& p) {
-  const float value = read_float(p);
+__attribute__((always_inline)) inline float float_token(const char*& p, const char* end) {
+  const float value = read_float(p, end);
   p = next_token(p);
   return value;
 }
@@ -256,8 +302,8 @@ inline int integer_token(const char*& p) {
 }
 
 // count number tokens into fields, in order.
-const char* read_numbers(const char* p, float* const* fields, int count) {
-  for (int i = 0; i < count; ++i) *fields[i] = float_token(p);
+const char* read_numbers(const char* p, const char* end, float* const* fields, int count) {
+  for (int i = 0; i < count; ++i) *fields[i] = float_token(p, end);
   return p;
 }
 
@@ -348,7 +394,7 @@ int TCoach_Parser::get_integer(const char** cursor, bool skip) {
 
 float TCoach_Parser::get_float(const char** cursor, bool skip) {
   const char* p = *cursor;
-  const float value = read_float(p);
+  const float value = read_float(p, p + std::strlen(p));
   *cursor = end_token(p, skip);
   return value;
 }
@@ -443,14 +489,15 @@ void TCoach_Parser::parse_look_msg(const char* text, bool global) {
   const char* p = skip_chars(text, global ? 12 : 9);
   *cycle_ = integer_token(p);
   Team_Token last = {nullptr, 0, false};
+  const char* const end = p + std::strlen(p);
   while (*p != '\0') {
     if (p[0] == '(' && p[1] == '(') {
       if (p[2] == 'b') {
         Ball_Info& ball = info_->ball;
         float* const numbers[] = {&ball.pos.x, &ball.pos.y, &ball.vel.x, &ball.vel.y};
-        p = read_numbers(skip_chars(p + 3, 2), numbers, 4);
+        p = read_numbers(skip_chars(p + 3, 2), end, numbers, 4);
       } else if (p[2] == 'p') {
-        p = read_player(skip_one(p + 3), &last);
+        p = read_player(skip_one(p + 3), end, &last);
       }
     }
     p = skip_one(p);
@@ -463,7 +510,7 @@ void TCoach_Parser::parse_look_msg(const char* text, bool global) {
 // removed; it is ours only when it equals team_name exactly. A team's
 // players come one after another, so the token is first compared with the
 // previous player's (a compare that stops at the end of the text).
-const char* TCoach_Parser::read_player(const char* p, Team_Token* last) {
+const char* TCoach_Parser::read_player(const char* p, const char* end, Team_Token* last) {
   const char* const token = p;
   size_t token_length;
   bool ours;
@@ -503,7 +550,7 @@ const char* TCoach_Parser::read_player(const char* p, Team_Token* last) {
   entry.team[name_length] = '\0';
   entry.seen = true;
   float* const numbers[] = {&entry.pos.x, &entry.pos.y, &entry.vel.x, &entry.vel.y, &entry.body_angle, &entry.neck_angle};
-  return read_numbers(p, numbers, 6);
+  return read_numbers(p, end, numbers, 6);
 }
 
 // ---- Referee words, e.g. "kick_off_l", "goal_l_1", "offside_r".
@@ -551,7 +598,7 @@ void TCoach_Parser::parse_hear_com(const char* text) {
     p = skip_chars(p, 5);
   } else {
     info_->hear_sender = 0;
-    info_->hear_direction = float_token(p);
+    info_->hear_direction = float_token(p, p + std::strlen(p));
   }
   p = copy_token(p, info_->hear_message);
   if (info_->hear_sender == 'r') parse_referee_msg(info_->hear_message);
@@ -582,6 +629,7 @@ void TCoach_Parser::player_param_fill(const char* text) {
   c.player_types = integer_token(p);
   c.subs_max = integer_token(p);
   c.pt_max = integer_token(p);
+  const char* const end = p + std::strlen(p);
   float* const fields[] = {
       &c.player_speed_max_delta_min, &c.player_speed_max_delta_max, &c.stamina_inc_max_delta_factor,
       &c.player_decay_delta_min,     &c.player_decay_delta_max,     &c.inertia_moment_delta_factor,
@@ -589,7 +637,7 @@ void TCoach_Parser::player_param_fill(const char* text) {
       &c.kickable_margin_delta_min,  &c.kickable_margin_delta_max,  &c.kick_rand_delta_factor,
       &c.extra_stamina_delta_min,    &c.extra_stamina_delta_max,    &c.effort_max_delta_factor,
       &c.effort_min_delta_factor};
-  for (float* field : fields) *field = float_token(p);
+  for (float* field : fields) *field = float_token(p, end);
 }
 
 // (player_type ID F1 ... F11): eleven numbers of type ID 0..6; other ids
@@ -599,5 +647,6 @@ void TCoach_Parser::player_type_fill(const char* text) {
   const int id = integer_token(p);
   const int types = static_cast<int>(sizeof config_->player_type_params / sizeof config_->player_type_params[0]);
   if (id < 0 || id >= types) return;
-  for (float& value : config_->player_type_params[id]) value = float_token(p);
+  const char* const end = p + std::strlen(p);
+  for (float& value : config_->player_type_params[id]) value = float_token(p, end);
 }

@@ -58,8 +58,9 @@ class TCoach_Parser {
     size_t length;
     bool ours;
   };
-  // One player object, the cursor just past "((p ".
-  const char* read_player(const char* cursor, Team_Token* last);
+  // One player object, the cursor just past "((p "; end is the text's zero
+  // byte.
+  const char* read_player(const char* cursor, const char* end, Team_Token* last);
 
   TConfig* config_;
   TInfo* info_;

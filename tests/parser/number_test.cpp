@@ -21,23 +21,32 @@ std::uint32_t bits(float value) {
 }
 
 // The parser's reading of one token (followed by a delimiter, as in a view).
-float parsed(const std::string& token, std::string* rest = nullptr) {
-  const std::string text = token + ") next";
+float parsed(const std::string& token, std::string* rest = nullptr, const std::string& tail = ") next") {
+  const std::string text = token + tail;
   const char* cursor = text.c_str();
   const float value = TCoach_Parser::get_float(&cursor, true);
   if (rest != nullptr) *rest = cursor;
   return value;
 }
 
-// The number must read exactly as strtof reads the token.
+// What follows the token: nothing (the text ends right after it, so the
+// fraction is read byte by byte), a short and a long rest of a view (the
+// fraction read as one word when 8 bytes are left), and bytes above '9'.
+const char* const kTails[] = {"", ") next", ")                ", "\xC0\xFF) ((p \"Kolvado\" 1)"};
+
+// The number must read exactly as strtof reads the token, whatever follows.
 ::testing::AssertionResult same_as_strtof(const std::string& token) {
   const float expected = std::strtof(token.c_str(), nullptr);
-  const float got = parsed(token);
-  if (bits(expected) == bits(got)) return ::testing::AssertionSuccess();
-  char message[160];
-  std::snprintf(message, sizeof message, "\"%s\": strtof %.9g (0x%08x), parser %.9g (0x%08x)", token.c_str(),
-                static_cast<double>(expected), bits(expected), static_cast<double>(got), bits(got));
-  return ::testing::AssertionFailure() << message;
+  for (const char* tail : kTails) {
+    const float got = parsed(token, nullptr, tail);
+    if (bits(expected) == bits(got)) continue;
+    char message[200];
+    std::snprintf(message, sizeof message, "\"%s\" before \"%s\": strtof %.9g (0x%08x), parser %.9g (0x%08x)",
+                  token.c_str(), tail, static_cast<double>(expected), bits(expected), static_cast<double>(got),
+                  bits(got));
+    return ::testing::AssertionFailure() << message;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 TEST(FloatReader, DecimalFormsReadAsStrtof) {
@@ -52,7 +61,11 @@ TEST(FloatReader, DecimalFormsReadAsStrtof) {
       "1e-22", "1e-23", "4.7019774e-38", "3.4028235e38", "3.4028236e38", "1e39", "-1e39", "1e-50", "0e99999",
       "-0e-99999", "1e99999", "1e-99999", "12345678901234567890", "0.00000000000000000000000123",
       "00000000000000000000001", "1.00000000000000000000000000001", "7.038531e-26", "2.2250738585072014e-308",
-      "8388608.5", "8388609.5", "33554431", "0.5e-44", "1.5e-45", "12abc", "1.5.5", "1e5e5", "-1-1"};
+      "8388608.5", "8388609.5", "33554431", "0.5e-44", "1.5e-45", "12abc", "1.5.5", "1e5e5", "-1-1",
+      // Fractions of 0 to 9 digits, followed by every kind of byte.
+      "7.", "7.1", "7.12", "7.123", "7.1234", "7.12345", "7.123456", "7.1234567", "7.12345678", "7.123456789",
+      "-0.0520158", "0.00000001", "1.9999999", "1.99999999", "3.0000000", "3.00000000", "9.9999999e-5",
+      "1.25/", "1.25:", "1.25\x7f", "1.25\x80", "1.25\xb9", "1.25\xba", "1.25\xff", "1.2.3.4.5.6.7.8"};
   for (const char* token : tokens) EXPECT_TRUE(same_as_strtof(token));
 }
 
