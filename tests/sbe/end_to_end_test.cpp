@@ -38,10 +38,8 @@ std::string expected_report() {
   return testing::internal::GetCapturedStdout();
 }
 
-TEST(EndToEnd, PassLogAndReportOfAScriptedPassage) {
-  StandInServer server;
-  const std::string conf = conf_for(server.port());
-  CoachProcess coach(conf.c_str());
+// Starts the coach, answers its init and plays the passage to it.
+void play_passage(StandInServer& server, CoachProcess& coach) {
   coach.start();
   ASSERT_TRUE(server.await_init(nullptr, "(init l ok)"));
   ASSERT_TRUE(server.receive_until("(eye on)", nullptr, 5.0));
@@ -50,6 +48,13 @@ TEST(EndToEnd, PassLogAndReportOfAScriptedPassage) {
     server.send(view_builder::global_view(row));
     usleep(5000);
   }
+}
+
+TEST(EndToEnd, PassLogAndReportOfAScriptedPassage) {
+  StandInServer server;
+  const std::string conf = conf_for(server.port());
+  CoachProcess coach(conf.c_str());
+  ASSERT_NO_FATAL_FAILURE(play_passage(server, coach));
   EXPECT_EQ(0, coach.wait(15.0));
 
   EXPECT_EQ(coach.file_text("datacomp/coachlog"), "10 1\n13 0\n19 0\n");
@@ -66,14 +71,7 @@ TEST(EndToEnd, WithoutTheDatacompFolderTheCoachSaysSoAndRunsOn) {
   StandInServer server;
   const std::string conf = conf_for(server.port());
   CoachProcess coach(conf.c_str(), false);
-  coach.start();
-  ASSERT_TRUE(server.await_init(nullptr, "(init l ok)"));
-  ASSERT_TRUE(server.receive_until("(eye on)", nullptr, 5.0));
-  for (const View_Row& row : kPassage) {
-    if (row.referee != nullptr) server.send(view_builder::referee(row.cycle, row.referee));
-    server.send(view_builder::global_view(row));
-    usleep(5000);
-  }
+  ASSERT_NO_FATAL_FAILURE(play_passage(server, coach));
   EXPECT_EQ(0, coach.wait(15.0));
   const std::string out = coach.stdout_text();
   EXPECT_NE(out.find("pass log disabled: cannot open ./datacomp/coachlog: No such file or directory\n"),

@@ -188,12 +188,11 @@ CoachProcess::~CoachProcess() {
   }
 }
 
-void CoachProcess::start(const std::vector<std::string>& args) {
-  started_ = now_seconds();
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    if (chdir(dir_.c_str()) != 0) _exit(127);
+pid_t spawn_in_dir(const std::string& dir, const std::vector<std::string>& argv) {
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
     const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
@@ -204,13 +203,20 @@ void CoachProcess::start(const std::vector<std::string>& args) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(COACH_BINARY));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(COACH_BINARY, argv.data());
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
     _exit(127);
   }
+  return pid;
+}
+
+void CoachProcess::start(const std::vector<std::string>& args) {
+  started_ = now_seconds();
+  std::vector<std::string> argv = {COACH_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  pid_ = spawn_in_dir(dir_, argv);
 }
 
 int CoachProcess::wait(double timeout, double* elapsed) {

@@ -106,6 +106,11 @@ class CoachProcess {
   int status_ = -1;
 };
 
+// Starts program with argv (argv[0] included) in dir, with standard output and
+// error going to dir/stdout.txt and dir/stderr.txt, standard input from
+// /dev/null, and a clean signal mask. Returns the child's pid.
+pid_t spawn_in_dir(const std::string& dir, const std::vector<std::string>& argv);
+
 // A coach.conf that points the coach at 127.0.0.1:port, plus extra lines.
 std::string conf_for(int port, const std::string& extra = "");
 // Seconds on a monotonic clock.

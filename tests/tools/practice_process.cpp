@@ -1,5 +1,6 @@
 // The practice server runner and the UDP client of the end-to-end tests.
 #include "practice_process.h"
+#include "stand_in.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -46,23 +47,7 @@ Server_Process::Server_Process(const std::vector<std::string>& args, const std::
   std::vector<std::string> all = {PRACTICE_SERVER_BINARY, "--coach-port", "0", "--trainer-port", "0",
                                   "--connect-timeout", "30"};
   all.insert(all.end(), args.begin(), args.end());
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    if (chdir(dir_.c_str()) != 0) _exit(127);
-    const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(err, 2);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    std::vector<char*> argv;
-    for (const std::string& a : all) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(PRACTICE_SERVER_BINARY, argv.data());
-    _exit(127);
-  }
+  pid_ = spawn_in_dir(dir_, all);
   const double end = seconds_now() + 10.0;
   while (seconds_now() < end) {
     const std::string text = stdout_text();
