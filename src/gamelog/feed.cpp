@@ -127,20 +127,27 @@ void Coach_Feed::type_changes(const Log_Show& show) {
 // new score, the half-time whistle before a kick-off that follows open play,
 // and time_up before time_over.
 void Coach_Feed::words_before(const Game_Log_Reader& reader, const Log_Show& show) {
-  const int said = previous_cycle_;
+  // Words said in the step carry its cycle; a set piece's kick and a catch
+  // act between two steps, so play_on and the catch's words carry the cycle
+  // before.
+  int said = show.cycle;
+  bool caught = false;
   if (counts_known_) {
     for (int side = 0; side < 2; ++side) {
       for (int i = 0; i < kTeamSize; ++i) {
         const Log_Player& p = show.players[side][i];
         if (!p.listed || p.counts[count_catch] <= catches_[side][i]) continue;
-        if ((p.state & kStateCatch) != 0 && (p.state & kStateCatchFault) == 0)
-          hear(said, side == 0 ? "goalie_catch_ball_l" : "goalie_catch_ball_r");
+        if ((p.state & kStateCatch) != 0 && (p.state & kStateCatchFault) == 0) {
+          caught = true;
+          hear(previous_cycle_, side == 0 ? "goalie_catch_ball_l" : "goalie_catch_ball_r");
+        }
       }
     }
   }
   if (!mode_pending_) return;
   mode_pending_ = false;
   const char* const mode = pending_mode_;
+  if (caught || std::strcmp(mode, "play_on") == 0 || !kicked_off_) said = previous_cycle_;
   char word[kNameSize + 16];
   if (is_goal_mode(mode)) {
     const int scorer = mode[5] == 'l' ? 0 : 1;

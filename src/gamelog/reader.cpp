@@ -206,6 +206,7 @@ bool Game_Log_Reader::next_line() {
       if (line_length_ > 0 && line_[line_length_ - 1] == '\r') line_[--line_length_] = '\0';
       start_ = static_cast<size_t>(nl + 1 - buffer_);
       ++line_number_;
+      if (line_length_ > kMaxLine) return fail(("longer than " + std::to_string(kMaxLine) + " bytes").c_str());
       return true;
     }
     if (source_done_) {
