@@ -13,7 +13,13 @@ import os
 import shutil
 import socket
 import subprocess
+import threading
 import time
+
+# Triples handed out by this process: matches started side by side from
+# threads must not take the same one before their servers bind it.
+_taken = set()
+_taken_lock = threading.Lock()
 
 
 class Peers_Missing(Exception):
@@ -50,12 +56,14 @@ def free_triple(first=20000, last=60000, step=7):
     depends on the process, so that runs side by side take different ones."""
     start = first + (os.getpid() * 37 + int(time.time() * 1000)) % (last - first)
     port = start
-    while True:
-        if all(port_free(port + i) for i in range(3)):
-            return port
-        port += step
-        if port + 2 > last:
-            port = first
+    with _taken_lock:
+        while True:
+            if all(port + i not in _taken and port_free(port + i) for i in range(3)):
+                _taken.update(port + i for i in range(3))
+                return port
+            port += step
+            if port + 2 > last:
+                port = first
 
 
 class Real_Run:
