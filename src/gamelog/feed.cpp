@@ -25,13 +25,31 @@ struct Text_Builder {
     length += n;
     text[length] = '\0';
   }
+  // Without the terminating zero byte, which finish() writes.
+  void put(const char* s, size_t n) {
+    if (length + n >= size) n = size - 1 - length;
+    std::memcpy(text + length, s, n);
+    length += n;
+  }
+  void put(const Token& t) { put(t.text, static_cast<size_t>(t.length)); }
+  void put_char(char c) {
+    if (length + 1 < size) text[length++] = c;
+  }
   void add(const char* s) { add(s, std::strlen(s)); }
   void add(const Token& t) { add(t.text, static_cast<size_t>(t.length)); }
   void add_char(char c) { add(&c, 1); }
   void add_int(long v) {
     char number[24];
-    const int n = std::snprintf(number, sizeof number, "%ld", v);
-    add(number, static_cast<size_t>(n));
+    char* end = number + sizeof number;
+    char* p = end;
+    unsigned long u = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    do {
+      *--p = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    if (v < 0) *--p = '-';
+    for (; p < end; ++p) put_char(*p);
+    text[length] = '\0';
   }
 };
 
@@ -197,20 +215,22 @@ void Coach_Feed::view(const Log_Show& show) {
       b.add_int(i + 1);
       if ((p.state & kStateGoalie) != 0) b.add(" goalie");
       b.add(") ");
-      b.add(p.x_text);
-      b.add_char(' ');
-      b.add(p.y_text);
-      b.add_char(' ');
-      b.add(p.vx_text);
-      b.add_char(' ');
-      b.add(p.vy_text);
-      b.add_char(' ');
-      b.add_int(static_cast<long>(p.body));
-      b.add_char(' ');
-      b.add_int(static_cast<long>(p.neck));
+      const size_t x_at = b.length - players_start;
+      b.put(p.x_text);
+      b.put_char(' ');
+      const size_t y_at = b.length - players_start;
+      b.put(p.y_text);
+      b.put_char(' ');
+      b.put(p.vx_text);
+      b.put_char(' ');
+      b.put(p.vy_text);
+      b.put_char(' ');
+      b.add_int(p.body);
+      b.put_char(' ');
+      b.add_int(p.neck);
       if (p.pointing) {
-        const double dir = std::atan2(p.point_y - p.y, p.point_x - p.x) * 180.0 / 3.14159265358979323846;
-        b.add_char(' ');
+        const double dir = std::atan2(p.point_y - p.y(), p.point_x - p.x()) * 180.0 / 3.14159265358979323846;
+        b.put_char(' ');
         b.add_int(std::lrint(dir));
       }
       const bool tackling = (p.state & (kStateTackle | kStateTackleFault)) != 0;
@@ -227,7 +247,8 @@ void Coach_Feed::view(const Log_Show& show) {
       else if (version_ >= 14 && (p.state & kStateYellowCard) != 0)
         b.add(" y");
       b.add_char(')');
-      previous_written_.push_back(Written_Player{player_start - players_start, b.length - player_start, p.x, p.y});
+      previous_written_.push_back(Written_Player{player_start - players_start, b.length - player_start, x_at, y_at,
+                                                 p.x_text.length, p.y_text.length});
     }
   }
   previous_players_.assign(text_ + players_start, b.length - players_start);
@@ -245,8 +266,11 @@ void Coach_Feed::half_time_view(int cycle) {
   b.add("(see_global ");
   b.add_int(cycle);
   b.add(" ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)");
-  for (const Written_Player& w : previous_written_)
-    if (w.x * w.x + w.y * w.y > kCircle * kCircle) b.add(previous_players_.c_str() + w.start, w.length);
+  for (const Written_Player& w : previous_written_) {
+    const double x = number_value(Token{previous_players_.c_str() + w.x_at, w.x_length});
+    const double y = number_value(Token{previous_players_.c_str() + w.y_at, w.y_length});
+    if (x * x + y * y > kCircle * kCircle) b.add(previous_players_.c_str() + w.start, w.length);
+  }
   b.add_char(')');
   emit(text_);
   ++views_;

@@ -70,8 +70,10 @@ class Coach_Feed {
   struct Written_Player {
     size_t start;
     size_t length;
-    double x;
-    double y;
+    size_t x_at;  // where its position's numbers are written
+    size_t y_at;
+    int x_length;
+    int y_length;
   };
   std::vector<Written_Player> previous_written_;
   int types_[2][kTeamSize];

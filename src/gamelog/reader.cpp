@@ -11,17 +11,19 @@ namespace {
 
 const size_t kBufferSize = 2 * Game_Log_Reader::kMaxLine;
 
-// ---- Cursor helpers: none moves past the end of the line (its zero byte).
+// ---- Cursor helpers. Every line ends with a zero byte (its line end is
+// ---- overwritten), which no digit, blank or parenthesis test accepts: the
+// ---- scans stop there at the latest, and none moves past it.
 
 struct Cursor {
   const char* p;
-  const char* end;
+  const char* end;  // the line's zero byte
   bool at_end() const { return p >= end; }
   char peek() const { return p < end ? *p : '\0'; }
 };
 
-void skip_blanks(Cursor& c) {
-  while (c.p < c.end && (*c.p == ' ' || *c.p == '\t')) ++c.p;
+inline void skip_blanks(Cursor& c) {
+  while (*c.p == ' ' || *c.p == '\t') ++c.p;
 }
 
 bool expect(Cursor& c, char ch) {
@@ -40,50 +42,24 @@ bool starts_with(const char* text, size_t length, const char* prefix) {
 
 inline unsigned digit(char ch) { return static_cast<unsigned>(static_cast<unsigned char>(ch)) - '0'; }
 
+inline bool ends_token(char ch) { return ch == ' ' || ch == ')' || ch == '(' || ch == '\0' || ch == '\t'; }
+
 const double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// A decimal number token ("-49.1945", "0", "-0", "1.2e-05"): its value and
-// its text. The common form (sign, at most 18 digits, a point) is one exact
-// division; others go to strtod on a bounded copy.
-bool number(Cursor& c, double* value, Token* text = nullptr) {
-  skip_blanks(c);
-  const char* const start = c.p;
-  const char* s = c.p;
-  bool negative = false;
-  if (s < c.end && (*s == '-' || *s == '+')) negative = *s++ == '-';
-  unsigned long long mantissa = 0;
-  int digits = 0;
-  int fraction = 0;
-  while (s < c.end && digit(*s) < 10) {
-    mantissa = mantissa * 10u + digit(*s++);
-    ++digits;
-  }
-  if (s < c.end && *s == '.') {
-    ++s;
-    while (s < c.end && digit(*s) < 10) {
-      mantissa = mantissa * 10u + digit(*s++);
-      ++digits;
-      ++fraction;
-    }
-  }
-  if (digits == 0) return false;
-  if (s < c.end && (*s == 'e' || *s == 'E' || digits > 18)) {
-    char copy[64];
-    const char* t = start;
-    size_t n = 0;
-    while (t < c.end && n < sizeof copy - 1 && *t != ' ' && *t != ')' && *t != '(') copy[n++] = *t++;
-    copy[n] = '\0';
-    char* stop = nullptr;
-    const double v = std::strtod(copy, &stop);
-    if (stop == copy) return false;
-    *value = v;
-    s = start + (stop - copy);
-  } else {
-    const double v = static_cast<double>(mantissa) / kPowersOfTen[fraction];
-    *value = negative ? -v : v;
-  }
-  if (s < c.end && *s != ' ' && *s != ')' && *s != '(') return false;
+// The rare forms: exponents ("1.2e-05") and long mantissas, by strtod on a
+// bounded copy of the token.
+__attribute__((noinline)) bool number_rest(Cursor& c, const char* start, double* value, Token* text) {
+  char copy[64];
+  const char* t = start;
+  size_t n = 0;
+  while (!ends_token(*t) && n < sizeof copy - 1) copy[n++] = *t++;
+  copy[n] = '\0';
+  char* stop = nullptr;
+  const double v = std::strtod(copy, &stop);
+  if (stop == copy || !ends_token(start[stop - copy])) return false;
+  *value = v;
+  const char* s = start + (stop - copy);
   if (text != nullptr) {
     text->text = start;
     text->length = static_cast<int>(s - start);
@@ -92,21 +68,82 @@ bool number(Cursor& c, double* value, Token* text = nullptr) {
   return true;
 }
 
-bool integer(Cursor& c, int* value) {
+// A decimal number token ("-49.1945", "0", "-0", "1.2e-05"): its value and
+// its text. The common form (sign, at most 18 digits, a point) is one exact
+// division, correctly rounded.
+inline bool number(Cursor& c, double* value, Token* text = nullptr) {
+  skip_blanks(c);
+  const char* const start = c.p;
+  const char* s = start;
+  const bool negative = *s == '-';
+  if (negative || *s == '+') ++s;
+  unsigned long long mantissa = 0;
+  const char* const first = s;
+  for (unsigned d; (d = digit(*s)) < 10; ++s) mantissa = mantissa * 10u + d;
+  int digits = static_cast<int>(s - first);
+  int fraction = 0;
+  if (*s == '.') {
+    const char* const point = ++s;
+    for (unsigned d; (d = digit(*s)) < 10; ++s) mantissa = mantissa * 10u + d;
+    fraction = static_cast<int>(s - point);
+    digits += fraction;
+  }
+  if (digits == 0) return false;
+  if (digits > 18 || *s == 'e' || *s == 'E') return number_rest(c, start, value, text);
+  if (!ends_token(*s)) return false;
+  const double v = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+  *value = negative ? -v : v;
+  if (text != nullptr) {
+    text->text = start;
+    text->length = static_cast<int>(s - start);
+  }
+  c.p = s;
+  return true;
+}
+
+// Leading digits after an optional sign; more than 9 digits saturate.
+inline bool integer(Cursor& c, int* value) {
   skip_blanks(c);
   const char* s = c.p;
-  bool negative = false;
-  if (s < c.end && (*s == '-' || *s == '+')) negative = *s++ == '-';
-  long long v = 0;
-  const char* const digits = s;
-  while (s < c.end && digit(*s) < 10) {
-    if (v < 1000000000000LL) v = v * 10 + digit(*s);
-    ++s;
-  }
-  if (s == digits) return false;
-  if (v > 2147483647LL) v = 2147483647LL;
-  *value = static_cast<int>(negative ? -v : v);
+  const bool negative = *s == '-';
+  if (negative || *s == '+') ++s;
+  const char* const first = s;
+  unsigned v = 0;
+  for (unsigned d; (d = digit(*s)) < 10; ++s) v = v * 10u + d;  // wraps harmlessly beyond 9 digits
+  const long digits = s - first;
+  if (digits == 0) return false;
+  const int magnitude = digits > 9 ? 2147483647 : static_cast<int>(v);
+  *value = negative ? -magnitude : magnitude;
   c.p = s;
+  return true;
+}
+
+// A number token's text only, with its value's whole part ("-0.5" is 0).
+inline bool number_text(Cursor& c, Token* text) {
+  skip_blanks(c);
+  const char* const start = c.p;
+  const char* s = start;
+  if (*s == '-' || *s == '+') ++s;
+  const char* const first = s;
+  while (digit(*s) < 10 || *s == '.') ++s;
+  if (s == first) return false;
+  if (*s == 'e' || *s == 'E') {
+    ++s;
+    if (*s == '-' || *s == '+') ++s;
+    while (digit(*s) < 10) ++s;
+  }
+  if (!ends_token(*s)) return false;
+  text->text = start;
+  text->length = static_cast<int>(s - start);
+  c.p = s;
+  return true;
+}
+
+// A number cut to its whole part as a conversion to int cuts it.
+inline bool whole_number(Cursor& c, int* value) {
+  double v = 0;
+  if (!number(c, &v)) return false;
+  *value = v > 2e9 ? 2000000000 : v < -2e9 ? -2000000000 : static_cast<int>(v);
   return true;
 }
 
@@ -149,18 +186,17 @@ bool word(Cursor& c, char* out, size_t size) {
   return c.p > start;
 }
 
-// Past the ')' that closes the list whose '(' is already behind the cursor.
-bool close_list(Cursor& c) {
-  int depth = 1;
-  while (c.p < c.end) {
-    const char ch = *c.p++;
-    if (ch == '(') ++depth;
-    if (ch == ')' && --depth == 0) return true;
-  }
-  return false;
-}
-
 }  // namespace
+
+double number_value(const Token& token) {
+  char copy[64];
+  const size_t n = token.length > 0 && static_cast<size_t>(token.length) < sizeof copy ? static_cast<size_t>(token.length) : 0;
+  std::memcpy(copy, token.text, n);
+  copy[n] = '\0';
+  Cursor c{copy, copy + n};
+  double v = 0;
+  return number(c, &v) ? v : 0.0;
+}
 
 Game_Log_Reader::Game_Log_Reader()
     : buffer_(new char[kBufferSize + 1]),
@@ -175,6 +211,7 @@ Game_Log_Reader::Game_Log_Reader()
       last_cycle_(0),
       message_cycle_(0),
       message_board_(0),
+      message_text_start_(""),
       ball_size_(0.085),
       player_size_(0.3),
       kickable_margin_(0.7),
@@ -386,8 +423,8 @@ bool Game_Log_Reader::parse_show() {
     p.listed = true;
     p.pointing = false;
     if (!integer(c, &p.type) || !hex(c, &p.state)) return fail("malformed show: player type or state");
-    if (!number(c, &p.x, &p.x_text) || !number(c, &p.y, &p.y_text) || !number(c, &p.vx, &p.vx_text) ||
-        !number(c, &p.vy, &p.vy_text) || !number(c, &p.body) || !number(c, &p.neck))
+    if (!number_text(c, &p.x_text) || !number_text(c, &p.y_text) || !number_text(c, &p.vx_text) ||
+        !number_text(c, &p.vy_text) || !whole_number(c, &p.body) || !whole_number(c, &p.neck))
       return fail("malformed show: player numbers");
     skip_blanks(c);
     if (!c.at_end() && *c.p != '(' && *c.p != ')') {
@@ -395,27 +432,36 @@ bool Game_Log_Reader::parse_show() {
       p.pointing = true;
     }
     for (int& count : p.counts) count = 0;
+    // The lists after the numbers ((v h 180) (fp 0 0) (s ...) (f l 1))
+    // hold no 'c'; the command counts "(c ...)" close the player.
+    const char* counts = c.p;
     for (;;) {
-      skip_blanks(c);
-      if (c.at_end()) return fail("malformed show: player not closed");
-      if (*c.p == ')') {
-        ++c.p;
-        break;
-      }
-      if (*c.p != '(') return fail("malformed show: player details");
-      ++c.p;
-      if (c.peek() == 'c' && c.p + 1 < c.end && c.p[1] == ' ') {
-        ++c.p;
-        for (int i = 0; i < kCommandCounts; ++i) {
-          skip_blanks(c);
-          if (c.peek() == ')') break;
-          if (!integer(c, &p.counts[i])) return fail("malformed show: command counts");
-        }
-        if (!expect(c, ')')) return fail("malformed show: command counts not closed");
-      } else if (!close_list(c)) {
-        return fail("malformed show: player details not closed");
-      }
+      counts = static_cast<const char*>(std::memchr(counts, 'c', static_cast<size_t>(c.end - counts)));
+      if (counts == nullptr || (counts > c.p && counts[-1] == '(' && counts[1] == ' ')) break;
+      ++counts;
     }
+    if (counts == nullptr) {
+      // A player without counts: his lists end at the player's ')'.
+      for (;;) {
+        skip_blanks(c);
+        if (c.at_end() || *c.p != '(') break;
+        const char* close = static_cast<const char*>(std::memchr(c.p, ')', static_cast<size_t>(c.end - c.p)));
+        if (close == nullptr) return fail("malformed show: player details not closed");
+        c.p = close + 1;
+      }
+    } else {
+      // Up to the tackle count: the ones after it are not needed.
+      c.p = counts + 1;
+      for (int i = 0; i <= count_tackle; ++i) {
+        skip_blanks(c);
+        if (*c.p == ')') break;
+        if (!integer(c, &p.counts[i])) return fail("malformed show: command counts");
+      }
+      const char* close = static_cast<const char*>(std::memchr(c.p, ')', static_cast<size_t>(c.end - c.p)));
+      if (close == nullptr) return fail("malformed show: command counts not closed");
+      c.p = close + 1;
+    }
+    if (!expect(c, ')')) return fail("malformed show: player not closed");
   }
   last_cycle_ = s.cycle;
   return true;
@@ -445,17 +491,21 @@ bool Game_Log_Reader::parse_play_mode() {
 bool Game_Log_Reader::parse_message() {
   Cursor c{line_ + 5, line_ + line_length_};
   if (!integer(c, &message_cycle_) || !integer(c, &message_board_)) return fail("malformed message line");
+  message_text_start_ = c.p;
+  return true;
+}
+
+Token Game_Log_Reader::message_text() const {
+  Cursor c{message_text_start_, line_ + line_length_};
+  Token message_text_;
   skip_blanks(c);
   const char* open = c.p;
   const char* close = c.end;
   while (close > open && *(close - 1) != '"') --close;
-  if (open >= c.end || *open != '"' || close - 1 <= open) {
-    message_text_ = Token();
-    return true;
-  }
+  if (open >= c.end || *open != '"' || close - 1 <= open) return Token();
   message_text_.text = open + 1;
   message_text_.length = static_cast<int>(close - 1 - (open + 1));
-  return true;
+  return message_text_;
 }
 
 namespace {

@@ -49,6 +49,9 @@ const unsigned kStateFoulCharged = 0x20000;
 const unsigned kStateYellowCard = 0x40000;
 const unsigned kStateRedCard = 0x80000;
 
+// The value of a number token of the current line ("-49.1945", "1e-05").
+double number_value(const Token& token);
+
 // One player of a show:
 //   ((l 2) 1 0x1 -25 -5 0 0 18.737 -11 (v h 180) (fp 0 0)
 //    (s 8000 0.938351 1 130600) (f l 1) (c 0 0 138 0 1 139 1 0 0 0 1 0))
@@ -58,11 +61,18 @@ struct Log_Player {
   bool listed = false;  // the show names him
   int type = 0;
   unsigned state = 0;   // 0: not in the match (not connected)
-  double x = 0, y = 0, vx = 0, vy = 0, body = 0, neck = 0;
+  // Position and velocity as written; their values on demand (most uses
+  // copy the text).
   Token x_text, y_text, vx_text, vy_text;
+  int body = 0;  // degrees, the written angle cut to a whole number
+  int neck = 0;
+  double x() const { return number_value(x_text); }
+  double y() const { return number_value(y_text); }
+  double vx() const { return number_value(vx_text); }
+  double vy() const { return number_value(vy_text); }
   bool pointing = false;
   double point_x = 0, point_y = 0;
-  int counts[kCommandCounts] = {};
+  int counts[kCommandCounts] = {};  // read up to count_tackle; the rest stay 0
 };
 
 const int kTeamSize = 11;
@@ -138,7 +148,8 @@ class Game_Log_Reader {
   const Log_Play_Mode& play_mode() const { return play_mode_; }
   int message_cycle() const { return message_cycle_; }
   int message_board() const { return message_board_; }
-  Token message_text() const { return message_text_; }
+  // The message's text between its quotes (not escaped by the server).
+  Token message_text() const;
 
   // From the parameter and type lines read so far.
   double ball_size() const { return ball_size_; }
@@ -185,7 +196,7 @@ class Game_Log_Reader {
   Log_Play_Mode play_mode_;
   int message_cycle_;
   int message_board_;
-  Token message_text_;
+  const char* message_text_start_;
 
   double ball_size_;
   double player_size_;

@@ -357,8 +357,8 @@ void Log_Truth::show(const Game_Log_Reader& reader) {
   // Whether the ball has left the kicker since his touch.
   if (move_.active && !move_.left_reach) {
     const Log_Player& k = s.players[move_.side][move_.unum - 1];
-    const double dx = k.x - s.ball_x;
-    const double dy = k.y - s.ball_y;
+    const double dx = k.x() - s.ball_x;
+    const double dy = k.y() - s.ball_y;
     if (std::sqrt(dx * dx + dy * dy) > reader.kickable_area(k.type)) move_.left_reach = true;
   }
 
@@ -370,8 +370,8 @@ void Log_Truth::show(const Game_Log_Reader& reader) {
       for (int i = 0; i < kTeamSize && lowest[side] == 0; ++i) {
         const Log_Player& p = s.players[side][i];
         if (!p.listed || p.state == 0) continue;
-        const double dx = p.x - s.ball_x;
-        const double dy = p.y - s.ball_y;
+        const double dx = p.x() - s.ball_x;
+        const double dy = p.y() - s.ball_y;
         if (std::sqrt(dx * dx + dy * dy) <= reader.kickable_area(p.type)) lowest[side] = i + 1;
       }
     }

@@ -83,9 +83,9 @@ TEST_F(Reader, ShowFieldsAndParameters) {
   EXPECT_TRUE(l2.listed);
   EXPECT_EQ(l2.type, 1);
   EXPECT_EQ(l2.state, 0x1u);
-  EXPECT_DOUBLE_EQ(l2.x, -0.5);
+  EXPECT_DOUBLE_EQ(l2.x(), -0.5);
   EXPECT_EQ(std::string(l2.x_text.text, static_cast<size_t>(l2.x_text.length)), "-0.5");
-  EXPECT_DOUBLE_EQ(l2.body, 12.5);
+  EXPECT_EQ(l2.body, 12);
   EXPECT_EQ(l2.counts[gamelog::count_turn], 5);
   EXPECT_FALSE(s.players[0][4].listed);
   EXPECT_EQ(s.players[1][0].state, 0x9u);

@@ -76,7 +76,22 @@ class Real_Run:
         self.server_status = None
 
 
-def play(build_dir, out, cycles=600, timeout=300.0, coach_conf_extra=""):
+def play(build_dir, out, cycles=600, timeout=300.0, coach_conf_extra="", attempts=3):
+    """Plays one match; again (up to attempts) when the coach lost its init
+    reply under load and spoke to the server's init port."""
+    for attempt in range(attempts):
+        run = play_once(build_dir, out, cycles, timeout, coach_conf_extra)
+        try:
+            with open(os.path.join(run.coach_dir, "coach.err")) as err:
+                lost = "only_init_allowed_on_init_port" in err.read()
+        except OSError:
+            lost = False
+        if not lost:
+            break
+    return run
+
+
+def play_once(build_dir, out, cycles, timeout, coach_conf_extra):
     base, server, player_dir, player = peers()
     env = dict(os.environ)
     env["LD_LIBRARY_PATH"] = os.path.join(base, "install", "lib") + (
