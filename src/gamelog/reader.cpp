@@ -10,6 +10,7 @@ namespace gamelog {
 namespace {
 
 const size_t kBufferSize = 2 * Game_Log_Reader::kMaxLine;
+const size_t kReadSize = 64 * 1024;
 
 // ---- Cursor helpers. Every line ends with a zero byte (its line end is
 // ---- overwritten), which no digit, blank or parenthesis test accepts: the
@@ -118,14 +119,25 @@ inline bool integer(Cursor& c, int* value) {
   return true;
 }
 
-// A number token's text only, with its value's whole part ("-0.5" is 0).
+// Digits and the decimal point: the body of a number token.
+struct Number_Chars {
+  bool is[256];
+  constexpr Number_Chars() : is() {
+    for (int ch = '0'; ch <= '9'; ++ch) is[ch] = true;
+    is[static_cast<int>('.')] = true;
+  }
+};
+constexpr Number_Chars kNumberChars;
+inline bool number_char(char ch) { return kNumberChars.is[static_cast<unsigned char>(ch)]; }
+
+// A number token's text only.
 inline bool number_text(Cursor& c, Token* text) {
   skip_blanks(c);
   const char* const start = c.p;
   const char* s = start;
   if (*s == '-' || *s == '+') ++s;
   const char* const first = s;
-  while (digit(*s) < 10 || *s == '.') ++s;
+  while (number_char(*s)) ++s;
   if (s == first) return false;
   if (*s == 'e' || *s == 'E') {
     ++s;
@@ -139,11 +151,29 @@ inline bool number_text(Cursor& c, Token* text) {
   return true;
 }
 
-// A number cut to its whole part as a conversion to int cuts it.
+// A number cut to its whole part as a conversion to int cuts it ("-0.5"
+// is 0): the digits before the point; exponent forms go the long way.
 inline bool whole_number(Cursor& c, int* value) {
-  double v = 0;
-  if (!number(c, &v)) return false;
-  *value = v > 2e9 ? 2000000000 : v < -2e9 ? -2000000000 : static_cast<int>(v);
+  skip_blanks(c);
+  const char* s = c.p;
+  const bool negative = *s == '-';
+  if (negative || *s == '+') ++s;
+  const char* const first = s;
+  unsigned v = 0;
+  for (unsigned d; (d = digit(*s)) < 10; ++s) v = v * 10u + d;
+  const long whole_digits = s - first;
+  if (*s == '.')
+    while (digit(*++s) < 10) {
+    }
+  if (*s == 'e' || *s == 'E' || whole_digits > 9 || (whole_digits == 0 && s - first <= 1)) {
+    double d = 0;
+    if (!number(c, &d)) return false;
+    *value = d > 2e9 ? 2000000000 : d < -2e9 ? -2000000000 : static_cast<int>(d);
+    return true;
+  }
+  if (!ends_token(*s)) return false;
+  *value = negative ? -static_cast<int>(v) : static_cast<int>(v);
+  c.p = s;
   return true;
 }
 
@@ -267,7 +297,9 @@ bool Game_Log_Reader::next_line() {
       end_ -= start_;
       start_ = 0;
     }
-    const long got = source_.read(buffer_ + end_, kBufferSize - end_);
+    // Small reads keep the bytes in the cache from the read to the parse.
+    const size_t room = kBufferSize - end_;
+    const long got = source_.read(buffer_ + end_, room < kReadSize ? room : kReadSize);
     if (got < 0) {
       error_ = "after line " + std::to_string(line_number_) + ": " + source_.error();
       return false;

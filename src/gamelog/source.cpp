@@ -5,7 +5,11 @@
 #include "source.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #ifdef GAMELOG_WITH_ISAL
 #include <isa-l/igzip_lib.h>
@@ -56,6 +60,25 @@ struct Log_Source::Inflater {
 };
 #endif
 
+// Pieces of the text between the reading (and inflating) thread and the
+// reader: a ring of a few fixed buffers.
+struct Log_Source::Pipeline {
+  // Small enough to stay in the core's cache between the two threads.
+  static const int kPieces = 6;
+  static const size_t kPieceSize = 64 * 1024;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<char> pieces[kPieces];
+  size_t sizes[kPieces] = {};
+  int head = 0;  // the piece the reader takes from
+  int count = 0;  // pieces ready
+  size_t offset = 0;  // bytes of the head piece already taken
+  bool done = false;  // the thread has stopped: the end, or an error
+  bool failed = false;
+  bool stop = false;  // the reader is gone
+  std::thread thread;
+};
+
 Log_Source::Log_Source()
     : file_(nullptr),
       compressed_(false),
@@ -63,6 +86,7 @@ Log_Source::Log_Source()
       at_end_(false),
       file_bytes_(0),
       inflater_(nullptr),
+      pipeline_(nullptr),
       input_(nullptr),
       input_start_(0),
       input_end_(0),
@@ -70,6 +94,15 @@ Log_Source::Log_Source()
       first_count_(0) {}
 
 Log_Source::~Log_Source() {
+  if (pipeline_ != nullptr) {
+    {
+      std::lock_guard<std::mutex> lock(pipeline_->mutex);
+      pipeline_->stop = true;
+    }
+    pipeline_->changed.notify_all();
+    pipeline_->thread.join();
+    delete pipeline_;
+  }
   if (file_ != nullptr) std::fclose(file_);
   delete inflater_;
   delete[] input_;
@@ -100,12 +133,60 @@ bool Log_Source::open(const char* path) {
     std::memcpy(first_, magic, got);
     first_count_ = got;
   }
+  pipeline_ = new Pipeline;
+  for (std::vector<char>& piece : pipeline_->pieces) piece.resize(Pipeline::kPieceSize);
+  pipeline_->thread = std::thread(&Log_Source::inflate_ahead, this);
   return true;
 }
 
+// The reading thread: fills free pieces until the end of the text, an
+// error or the reader's stop. Only this thread touches the inflater, the
+// input and the file until it is done.
+void Log_Source::inflate_ahead() {
+  Pipeline& p = *pipeline_;
+  int tail = 0;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(p.mutex);
+      p.changed.wait(lock, [&p] { return p.stop || p.count < Pipeline::kPieces; });
+      if (p.stop) break;
+    }
+    char* const piece = p.pieces[tail].data();
+    const long got = compressed_ ? read_compressed(piece, Pipeline::kPieceSize) : read_plain(piece, Pipeline::kPieceSize);
+    {
+      std::lock_guard<std::mutex> lock(p.mutex);
+      if (got <= 0) {
+        p.done = true;
+        p.failed = got < 0;
+      } else {
+        p.sizes[tail] = static_cast<size_t>(got);
+        ++p.count;
+      }
+    }
+    p.changed.notify_all();
+    if (got <= 0) break;
+    tail = (tail + 1) % Pipeline::kPieces;
+  }
+}
+
 long Log_Source::read(char* buffer, size_t size) {
-  if (file_ == nullptr || size == 0) return 0;
-  return compressed_ ? read_compressed(buffer, size) : read_plain(buffer, size);
+  if (pipeline_ == nullptr || size == 0) return 0;
+  Pipeline& p = *pipeline_;
+  std::unique_lock<std::mutex> lock(p.mutex);
+  p.changed.wait(lock, [&p] { return p.count > 0 || p.done; });
+  if (p.count == 0) return p.failed ? -1 : 0;
+  const size_t left = p.sizes[p.head] - p.offset;
+  const size_t n = left < size ? left : size;
+  std::memcpy(buffer, p.pieces[p.head].data() + p.offset, n);
+  p.offset += n;
+  if (p.offset == p.sizes[p.head]) {
+    p.offset = 0;
+    p.head = (p.head + 1) % Pipeline::kPieces;
+    --p.count;
+    lock.unlock();
+    p.changed.notify_all();
+  }
+  return static_cast<long>(n);
 }
 
 long Log_Source::read_plain(char* buffer, size_t size) {

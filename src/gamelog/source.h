@@ -1,6 +1,7 @@
 // The bytes of a game log file, plain or gzip-compressed (told apart by the
 // file's first two bytes, not by its name), read in pieces into the
-// caller's buffer so that no file is ever held whole in memory.
+// caller's buffer so that no file is ever held whole in memory. A thread of
+// its own reads (and inflates) the file a few pieces ahead of the reader.
 #ifndef GAMELOG_SOURCE_H
 #define GAMELOG_SOURCE_H
 
@@ -32,6 +33,8 @@ class Log_Source {
 
  private:
   struct Inflater;
+  struct Pipeline;
+  void inflate_ahead();
   long read_plain(char* buffer, size_t size);
   long read_compressed(char* buffer, size_t size);
   bool fill_input();
@@ -43,6 +46,7 @@ class Log_Source {
   long long file_bytes_;
   std::string error_;
   Inflater* inflater_;
+  Pipeline* pipeline_;
   unsigned char* input_;  // compressed bytes waiting to be inflated
   size_t input_start_;
   size_t input_end_;
