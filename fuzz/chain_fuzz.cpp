@@ -2,15 +2,19 @@
 // datagrams, separated by zero bytes, each cut at 8192 bytes as the receive
 // loop cuts it. Every datagram goes through the coach's own chain (parse,
 // statistics, decision hook, advice) on a fresh coach per input, then the
-// end-of-run report and world summary are written. The advice's says are
-// captured instead of sent; each must be one whole CLang text.
+// end-of-run report, the world summary and the export texts are made. The
+// advice's says are captured instead of sent; each must be one whole CLang
+// text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core.h"
+#include "export.h"
 #include "parser.h"
 #include "sbe.h"
 #include "transfer.h"
@@ -64,5 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   core.log_world_summary();
   core.sbe->log_report(true);
+  const std::vector<Export_Event> events = collect_events(*core.sbe, *core.info);
+  const std::string table = events_csv(events);
+  const std::string summary = summary_json(*core.sbe, core, *core.info, static_cast<int>(events.size()));
+  if (table.empty() || summary.empty()) std::abort();
   return 0;
 }
