@@ -190,6 +190,15 @@ void Coach_Feed::words_before(const Game_Log_Reader& reader, const Log_Show& sho
   std::snprintf(last_mode_, sizeof last_mode_, "%s", mode);
 }
 
+// " ((p \"TEAM\" N goalie) ": made once per player and name.
+const std::string& Coach_Feed::prefix_of(int side, int index, bool goalie) {
+  std::string& prefix = prefixes_[side][index][goalie ? 1 : 0];
+  if (prefix.empty()) {
+    prefix = std::string(" ((p \"") + names_[side] + "\" " + std::to_string(index + 1) + (goalie ? " goalie" : "") + ") ";
+  }
+  return prefix;
+}
+
 // (see_global T ((g r) 52.5 0) ((g l) -52.5 0) ((b) X Y VX VY)
 //  ((p "TEAM" N[ goalie]) X Y VX VY BODY NECK[ POINT_DIR][ t|k|f][ y|r]) ...)
 void Coach_Feed::view(const Log_Show& show) {
@@ -209,12 +218,8 @@ void Coach_Feed::view(const Log_Show& show) {
       const Log_Player& p = show.players[side][i];
       if (!p.listed || p.state == 0) continue;
       const size_t player_start = b.length;
-      b.add(" ((p \"");
-      b.add(names_[side]);
-      b.add("\" ");
-      b.add_int(i + 1);
-      if ((p.state & kStateGoalie) != 0) b.add(" goalie");
-      b.add(") ");
+      const std::string& prefix = prefix_of(side, i, (p.state & kStateGoalie) != 0);
+      b.put(prefix.data(), prefix.size());
       const size_t x_at = b.length - players_start;
       b.put(p.x_text);
       b.put_char(' ');
@@ -301,7 +306,12 @@ bool Coach_Feed::take(const Game_Log_Reader& reader, Item_Kind kind) {
         start(reader);
         if (!error_.empty()) return false;
       }
-      std::memcpy(names_, reader.team().names, sizeof names_);
+      if (std::memcmp(names_, reader.team().names, sizeof names_) != 0) {
+        std::memcpy(names_, reader.team().names, sizeof names_);
+        for (auto& side : prefixes_)
+          for (auto& player : side)
+            for (std::string& prefix : player) prefix.clear();
+      }
       break;
     case item_show: {
       if (!started_) {

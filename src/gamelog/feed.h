@@ -50,6 +50,7 @@ class Coach_Feed {
   void type_changes(const Log_Show& show);
   void words_before(const Game_Log_Reader& reader, const Log_Show& show);
   void emit(const char* text) { sink_(context_, text); }
+  const std::string& prefix_of(int side, int index, bool goalie);
 
   Message_Sink sink_;
   void* context_;
@@ -76,6 +77,7 @@ class Coach_Feed {
     int y_length;
   };
   std::vector<Written_Player> previous_written_;
+  std::string prefixes_[2][kTeamSize][2];  // by goalie or not
   int types_[2][kTeamSize];
   int kicks_[2][kTeamSize];
   int catches_[2][kTeamSize];

@@ -23,8 +23,10 @@ struct Cursor {
   char peek() const { return p < end ? *p : '\0'; }
 };
 
+// The server puts one blank between tokens: that case first.
 inline void skip_blanks(Cursor& c) {
-  while (*c.p == ' ' || *c.p == '\t') ++c.p;
+  if (*c.p == ' ') ++c.p;
+  while (__builtin_expect(*c.p == ' ' || *c.p == '\t', 0)) ++c.p;
 }
 
 bool expect(Cursor& c, char ch) {
@@ -153,7 +155,7 @@ inline bool number_text(Cursor& c, Token* text) {
 
 // A number cut to its whole part as a conversion to int cuts it ("-0.5"
 // is 0): the digits before the point; exponent forms go the long way.
-inline bool whole_number(Cursor& c, int* value) {
+__attribute__((always_inline)) inline bool whole_number(Cursor& c, int* value) {
   skip_blanks(c);
   const char* s = c.p;
   const bool negative = *s == '-';
@@ -483,12 +485,19 @@ bool Game_Log_Reader::parse_show() {
       }
     } else {
       // Up to the tackle count: the ones after it are not needed.
-      c.p = counts + 1;
+      // Counts are digits with one blank between them; the loop stops at
+      // anything else, and more than 9 digits saturate.
+      const char* d = counts + 1;
+      if (*d == ' ') ++d;
       for (int i = 0; i <= count_tackle; ++i) {
-        skip_blanks(c);
-        if (*c.p == ')') break;
-        if (!integer(c, &p.counts[i])) return fail("malformed show: command counts");
+        unsigned v = 0;
+        const char* const first = d;
+        for (unsigned x; (x = digit(*d)) < 10; ++d) v = v * 10u + x;
+        p.counts[i] = d - first > 9 ? 2147483647 : static_cast<int>(v);
+        if (*d != ' ') break;
+        ++d;
       }
+      c.p = d;
       const char* close = static_cast<const char*>(std::memchr(c.p, ')', static_cast<size_t>(c.end - c.p)));
       if (close == nullptr) return fail("malformed show: command counts not closed");
       c.p = close + 1;
