@@ -29,6 +29,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 class Log_Command : public ::testing::Test {
  protected:
+  ~Log_Command() override { log_fixture::remove_dir(dir); }
   std::string dir = log_fixture::temp_dir();
   std::string match = log_fixture::scripted_match();
 };

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -52,6 +53,13 @@ inline std::string temp_dir() {
   char name[] = "/tmp/gamelog-test-XXXXXX";
   const char* made = mkdtemp(name);
   return made != nullptr ? made : "/tmp";
+}
+
+// Removes a folder made by temp_dir with everything in it.
+inline void remove_dir(const std::string& dir) {
+  if (dir.compare(0, 18, "/tmp/gamelog-test-") != 0) return;
+  const std::string command = "rm -rf '" + dir + "'";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir.c_str());
 }
 
 inline std::string write_plain(const std::string& dir, const std::string& name, const std::string& text) {

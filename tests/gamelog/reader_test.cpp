@@ -49,6 +49,7 @@ Summary read_all(const std::string& path) {
 
 class Reader : public ::testing::Test {
  protected:
+  ~Reader() override { log_fixture::remove_dir(dir); }
   std::string dir = log_fixture::temp_dir();
   std::string match = log_fixture::scripted_match();
 };

@@ -36,6 +36,7 @@ std::vector<std::string> starting(const std::vector<std::string>& all, const cha
 
 class Replay : public ::testing::Test {
  protected:
+  ~Replay() override { log_fixture::remove_dir(dir); }
   std::string dir = log_fixture::temp_dir();
   std::string path = log_fixture::write_plain(dir, "match.rcg", log_fixture::scripted_match());
 };
