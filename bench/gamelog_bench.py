@@ -114,7 +114,7 @@ def main(argv):
           (r_gzip, "met" if r_gzip >= 4 else "NOT met"))
     print("   gzip -dc / coach --log on the gzip file: %.2f x (goal: above 1, the analysis faster than gzip -dc "
           "alone) %s" % (r_unzip, "met" if r_unzip > 1 else "NOT met"))
-    print("   one core: %.1f matches/s (gzip), %.1f matches/s (plain)" %
+    print("   one match at a time (its reading thread beside the chain): %.1f matches/s (gzip), %.1f matches/s (plain)" %
           (1 / times["ours gzip"], 1 / times["ours plain"]))
     print("   %d gzip matches on %d cores: %.2f s, %.1f matches/s, %.1f matches/s per core" %
           (copies, cores, batch_seconds, copies / batch_seconds, copies / batch_seconds / cores))

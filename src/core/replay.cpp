@@ -1,6 +1,7 @@
 // The offline run: the command line, the result folders, one worker process
 // per match (as many at once as there are cores) and the match itself, fed
-// message by message to the coach's per-cycle chain.
+// message by message to the coach's per-cycle chain, which runs in the
+// worker's main thread only.
 #include "replay.h"
 
 #include <dirent.h>
@@ -14,6 +15,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -225,21 +229,82 @@ bool write_page(std::string* problem) {
 // ---- One match, in its own process, with the result folder as its
 // ---- working folder.
 
-struct Replay_Context {
-  TCore* core;
-  gamelog::Coach_Feed* feed;
-  bool name_too_long;
+// The messages of a match between the thread that reads the log and builds
+// them and the main thread, which alone runs the coach's chain. They go in
+// batches of about 32 KiB (a kind byte, the text, its zero byte, one after
+// another), a few batches at most, so that the threads meet seldom.
+class Message_Queue {
+ public:
+  // A message for the coach, or our team's name (known with the init reply).
+  enum Kind : char { message = 'm', team_name = 't' };
+
+  // Producer side.
+  void add(Kind kind, const char* text) {
+    filling_.push_back(static_cast<char>(kind));
+    filling_.append(text);
+    filling_.push_back('\0');
+    if (filling_.size() >= kBatchSize) hand_over();
+  }
+  void close() {
+    hand_over();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closed_ = true;
+    }
+    ready_.notify_one();
+  }
+
+  // Consumer side: the next batch swapped into *batch; false once closed
+  // and empty.
+  bool take(std::string* batch) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_.wait(lock, [this] { return count_ > 0 || closed_; });
+    if (count_ == 0) return false;
+    batch->swap(slots_[head_]);
+    slots_[head_].clear();
+    head_ = (head_ + 1) % kSlots;
+    --count_;
+    lock.unlock();
+    room_.notify_one();
+    return true;
+  }
+
+ private:
+  static const int kSlots = 8;
+  static const size_t kBatchSize = 32 * 1024;
+
+  void hand_over() {
+    if (filling_.empty()) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [this] { return count_ < kSlots; });
+    slots_[(head_ + count_) % kSlots].swap(filling_);
+    ++count_;
+    lock.unlock();
+    ready_.notify_one();
+    filling_.clear();
+  }
+
+  std::string filling_;  // the producer's own
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::condition_variable room_;
+  std::string slots_[kSlots];
+  int head_ = 0;
+  int count_ = 0;
+  bool closed_ = false;
 };
 
-void to_coach(void* context, const char* text) {
+struct Replay_Context {
+  Message_Queue* queue;
+  gamelog::Coach_Feed* feed;
+};
+
+// Runs in the reading thread.
+void to_queue(void* context, const char* text) {
   Replay_Context* r = static_cast<Replay_Context*>(context);
-  if (std::strncmp(text, "(init ", 6) == 0) {
-    // Our side is known now: the views tell our players by this name.
-    const char* name = r->feed->team_name(r->feed->our_side());
-    if (std::strlen(name) >= sizeof r->core->team_name) r->name_too_long = true;
-    std::snprintf(r->core->team_name, sizeof r->core->team_name, "%s", name);
-  }
-  r->core->process_datagram(text);
+  if (std::strncmp(text, "(init ", 6) == 0)
+    r->queue->add(Message_Queue::team_name, r->feed->team_name(r->feed->our_side()));
+  r->queue->add(Message_Queue::message, text);
 }
 
 int replay_match(TCore* core, const Options& options, const Match_Job& job) {
@@ -262,8 +327,9 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
   core->sbe = new TSBE(core, core->info, &core->cycle, "coachlog");
   core->export_stats = true;
 
-  Replay_Context context{core, nullptr, false};
-  gamelog::Coach_Feed feed(&to_coach, &context, replay_client_version(*core));
+  Message_Queue queue;
+  Replay_Context context{&queue, nullptr};
+  gamelog::Coach_Feed feed(&to_queue, &context, replay_client_version(*core));
   context.feed = &feed;
   if (options.side >= 0)
     feed.choose_side(options.side);
@@ -276,11 +342,35 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
     return 1;
   }
 
-  for (gamelog::Item_Kind kind; (kind = reader.next()) != gamelog::item_end;) {
-    if (!feed.take(reader, kind)) break;
-    if (options.truth) truth.take(reader, kind);
+  // The log is read, and the messages built, in a thread of their own,
+  // ahead of the chain; the reader, the feed and the truth belong to it
+  // until it is joined.
+  std::thread reading([&] {
+    for (gamelog::Item_Kind kind; (kind = reader.next()) != gamelog::item_end;) {
+      if (!feed.take(reader, kind)) break;
+      if (options.truth) truth.take(reader, kind);
+    }
+    queue.close();
+  });
+  bool name_too_long = false;
+  std::string batch;
+  while (queue.take(&batch)) {
+    for (size_t at = 0; at < batch.size();) {
+      const char kind = batch[at];
+      const char* const text = batch.c_str() + at + 1;
+      const size_t length = std::strlen(text);
+      if (kind == Message_Queue::team_name) {
+        // Our side is known now: the views tell our players by this name.
+        if (length >= sizeof core->team_name) name_too_long = true;
+        std::snprintf(core->team_name, sizeof core->team_name, "%s", text);
+      } else {
+        core->process_datagram(text);
+      }
+      at += length + 2;
+    }
   }
-  if (context.name_too_long) {
+  reading.join();
+  if (name_too_long) {
     std::fprintf(stderr, "coach: %s: the team name is longer than the coach takes\n", file);
     return 1;
   }
