@@ -144,7 +144,8 @@ coach_bin="$build/src/core/coach"
 {
   generator=()
   command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-  exec 9>>"${build}.real_match.lock"
+  mkdir -p "$build"
+  exec 9>>"$build/.real_match.lock"
   flock 9
   if [ ! -f "$build/CMakeCache.txt" ]; then
     say "configuring the coach's build in $build" >&2
@@ -328,7 +329,16 @@ start_sample_team() {
 # group; prints nothing. $2 names its log file.
 start_command() {
   local cmd=$1 log=$2 first rest dir=$caller_dir
-  read -r first rest <<< "$cmd"
+  # The first word as the shell reads it, and the text after it.
+  {
+    IFS= read -r -d '' first
+    IFS= read -r -d '' rest
+  } < <(python3 -c '
+import io, shlex, sys
+words = shlex.shlex(io.StringIO(sys.argv[1]), posix=True)
+words.whitespace_split = True
+first = words.get_token() or ""
+sys.stdout.write(first + "\0" + words.instream.read() + "\0")' "$cmd") || die "cannot read the command: $cmd"
   if [[ "$first" == */* ]]; then
     dir=$(cd "$caller_dir" && cd "$(dirname "$first")" && pwd) || die "no folder for: $first"
     cmd="$(printf '%q' "$dir/$(basename "$first")") $rest"

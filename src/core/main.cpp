@@ -112,6 +112,11 @@ int main(int argc, char** argv) {
   init_handler(&mask);
   core->suspend_mask = &mask;
   for (int i = 0; i < 3; ++i) sigsuspend(core->suspend_mask);
+  // The eye command must go to the port the init reply comes from: sent to
+  // the init port it is refused, and the coach would see nothing. A busy
+  // server may take longer than three timer ticks; the wait still ends by
+  // silence when nothing answers.
+  while (!core->init_answered && core->server_alive) sigsuspend(core->suspend_mask);
   core->switch_eye(eye_on);
   while (core->server_alive) sigsuspend(&mask);
 

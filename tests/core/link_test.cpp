@@ -214,6 +214,26 @@ TEST(CoachRun, NoAnswerToTheInitEndsWithStatusOne) {
   }
 }
 
+// A busy server (the real one steps every 50 ms before the kick-off) may
+// answer the init late: the eye command waits for the reply and goes to its
+// port, not to the init port, which would refuse it.
+TEST(CoachRun, EyeWaitsForALateInitReply) {
+  StandInServer server;
+  const std::string conf = conf_for(server.port());
+  CoachProcess coach(conf.c_str());
+  coach.start();
+  ASSERT_TRUE(server.await_init(nullptr, ""));
+  Datagram early;
+  EXPECT_FALSE(server.receive(&early, 0.3)) << early.text();
+  server.send("(init l ok)");
+  Datagram eye;
+  ASSERT_TRUE(server.receive_until("(eye", &eye, 5.0));
+  EXPECT_EQ(with_zero("(eye on)"), eye.bytes);
+  EXPECT_EQ(server.reply_port(), eye.local_port);
+  server.send("(hear 0 referee before_kick_off)");
+  EXPECT_EQ(0, coach.wait(10.0));
+}
+
 TEST(CoachRun, RefusedInitIsNotAnAnswer) {
   StandInServer server;
   const std::string conf = conf_for(server.port());
