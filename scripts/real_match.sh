@@ -521,18 +521,18 @@ print("advice:     %d said, %d delivered to the players" % (len(said), len(deliv
 print("replies:    %d error, %d warning replies of the server to the coach" % (len(errors), len(warnings)))
 for l in (errors + warnings)[:5]:
     print("            " + l)
-print("files:")
+print("files in %s:" % out)
 for name, what in (("match.rcg", "the server's game log"), ("match.rcl", "the server's text log"),
                    ("server.out", "the server's output"), ("server.err", "the server's errors"),
                    ("coach/coach.conf", "the coach's settings"),
                    ("coach/coach.out", "the coach's output, its report at the end"),
                    ("coach/coach.err", "the coach's error lines"), ("coach/datacomp/coachlog", "the pass log"),
                    ("coach/datacomp/events.csv", "the events"), ("coach/datacomp/summary.json", "the counters"),
+                   ("coach/datacomp/world.txt", "the world as the coach read each view"),
                    ("match_report.html", "the match report page"), ("players/", "the players' logs"),
                    ("summary.txt", "this summary")):
-    path = os.path.join(out, name)
-    if os.path.exists(path):
-        print("  %-28s %s" % (path, what))
+    if os.path.exists(os.path.join(out, name)):
+        print("  %-28s %s" % (name, what))
 sys.exit(0 if reached and coach_status == 0 else 1)
 EOF
 cat "$out/summary.txt"
