@@ -200,7 +200,8 @@ EOF
 pick_ports() {
   local tries p
   for tries in $(seq 1 60); do
-    p=$((20000 + ((RANDOM << 15 | RANDOM) % 13000) * 3))
+    # Below the ephemeral ports (32768 and up), which any socket may take.
+    p=$((20000 + ((RANDOM << 15 | RANDOM) % 4000) * 3))
     if ports_free "$p"; then
       echo "$p"
       return 0

@@ -116,9 +116,7 @@ def whole(args, env):
             return fail("no time_over in the game log", run)
         if "Score:" not in "\n".join(lines(run, "server.out")):
             return fail("the server printed no score", run)
-        errors = [l for l in lines(run, "coach/coach.err") if "(error" in l]
-        if errors:
-            return fail("error replies to the coach: %s" % errors[:5], run)
+        replies = [l for l in lines(run, "coach/coach.err") if "(error" in l or "(warning" in l]
         missed = [l for l in lines(run, "server.err") if l.startswith("Someone missed a cycle")]
         if missed:
             return fail("the server waited in vain: %s" % missed[:3], run)
@@ -132,9 +130,22 @@ def whole(args, env):
             return fail("%d views read, fewer than the %d (think) answered" % (views, done), run)
         delivered = [l for l in lines(run, "match.rcg") if l.startswith("(msg ") and "(online_coach_left " in l]
         before_end = [c for c in said if c < cycles]
-        if len(delivered) < len(before_end) or len(delivered) > len(said):
-            return fail("%d advice messages said (%d before cycle %d), %d delivered"
-                        % (len(said), len(before_end), cycles, len(delivered)), run)
+        # A player may take a set play in the very step in which the coach
+        # speaks on the view of the stopped play: the server then counts
+        # the batch as said in play_on, where each kind of message is allowed
+        # once per 300 cycles, and refuses the rest. Only these refusals are
+        # accepted, and only as many as the coach said in such steps.
+        resumed = {int(l.split()[1]) - 1 for l in lines(run, "match.rcg") if l.startswith("(playmode ")
+                   and l.split()[2].startswith("play_on")}
+        racing = len([c for c in before_end if c in resumed])
+        refused = [l for l in replies if re.search(r"\(error said_too_many_[a-z]+_messages\)", l)]
+        if len(refused) != len(replies):
+            return fail("error replies to the coach: %s" % [l for l in replies if l not in refused][:5], run)
+        if len(refused) > racing:
+            return fail("%d says refused, more than the %d said as play resumed" % (len(refused), racing), run)
+        if len(delivered) + len(refused) < len(before_end) or len(delivered) > len(said):
+            return fail("%d advice messages said (%d before cycle %d), %d delivered, %d refused"
+                        % (len(said), len(before_end), cycles, len(delivered), len(refused)), run)
         out = "\n".join(lines(run, "coach/coach.out"))
         if "Logging SBE information" not in out or "Shutting down the Coach..." not in out:
             return fail("no report in the coach's output", run)
@@ -145,8 +156,8 @@ def whole(args, env):
                 return fail("no " + name, run)
         teams = team_line(run)
         against = int(teams[5])
-        print("match %d: %d goals against us, %d advice messages said, %d delivered"
-              % (attempt, against, len(said), len(delivered)))
+        print("match %d: %d goals against us, %d advice messages said, %d delivered, %d refused as play resumed"
+              % (attempt, against, len(said), len(delivered), len(refused)))
         if against > 0:
             if not said:
                 return fail("goals against us and no advice said", run)

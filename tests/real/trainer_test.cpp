@@ -102,7 +102,8 @@ class Coach_Mode_Server {
     if (!peers.conf_dir.empty()) setenv("RCSS_CONF_DIR", peers.conf_dir.c_str(), 1);
     std::mt19937 random(static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(now_seconds() * 1000));
     for (int attempt = 0; attempt < 20 && port_ == 0; ++attempt) {
-      const int base = 30000 + static_cast<int>(random() % 10000) * 3;
+      // Below the ephemeral ports (32768 and up), which any socket may take.
+      const int base = 20000 + static_cast<int>(random() % 4000) * 3;
       if (!port_free(base) || !port_free(base + 1) || !port_free(base + 2)) continue;
       pid_ = spawn_in_dir(dir_, {peers.server, "server::coach=true", "server::port=" + std::to_string(base),
                                  "server::coach_port=" + std::to_string(base + 1),
