@@ -27,7 +27,7 @@ usage: scripts/real_match.sh [options] [server::KEY=VALUE ...]
                      $SERVER_HOST and $SERVER_PORT name the server) instead of 11 sample players
   --opp-cmd CMD      the same for the opponents
   --coach-conf FILE  the coach's coach.conf (the script appends server, port and team_name)
-  --build DIR        the build folder of the coach (default build; built when needed)
+  --build DIR        the coach's build folder (default build/ of the project; built when needed)
   --timeout SECONDS  the longest the match may take (default 60 + cycles / 20)
   --quiet            print only the summary
 The server: $RCSSSERVER, else $PEERS_ENV's, else rcssserver on PATH, else the test peers
@@ -48,7 +48,7 @@ out=
 team_cmd=
 opp_cmd=
 coach_conf=
-build=build
+build=
 timeout=
 quiet=0
 server_extra=()
@@ -80,7 +80,12 @@ if [ -n "$coach_conf" ]; then
   [ -f "$coach_conf" ] || die "no such file: $coach_conf"
   coach_conf=$(cd "$(dirname "$coach_conf")" && pwd)/$(basename "$coach_conf")
 fi
-case "$build" in /*) ;; *) build="$root/$build" ;; esac
+if [ -z "$build" ]; then
+  build="$root/build"
+else
+  mkdir -p "$build" || die "cannot make the build folder $build"
+  build=$(cd "$build" && pwd)
+fi
 
 say() { [ "$quiet" = 1 ] || echo "$@"; }
 
@@ -109,8 +114,10 @@ peers_env() {
 peers_loaded=0
 load_peers() {
   [ "$peers_loaded" = 1 ] && return 0
-  local env_file
-  env_file=$(peers_env) || die "no $1: set RCSSSERVER / SAMPLE_PLAYER and SAMPLE_PLAYER_DIR, or PEERS_ENV=path/to/env.sh, or put the test peers in ../shared/peers"
+  local env_file status=0
+  env_file=$(peers_env) || status=$?
+  [ "$status" = 1 ] && die "no $1: set RCSSSERVER / SAMPLE_PLAYER and SAMPLE_PLAYER_DIR, or PEERS_ENV=path/to/env.sh, or put the test peers in ../shared/peers"
+  [ "$status" = 0 ] || exit 2
   [ -n "$env_file" ] && [ -f "$env_file" ] || die "the test peers' build gave no env.sh"
   local user_server=${RCSSSERVER:-} user_player=${SAMPLE_PLAYER:-} user_player_dir=${SAMPLE_PLAYER_DIR:-}
   # shellcheck disable=SC1090
@@ -141,19 +148,28 @@ command -v python3 >/dev/null 2>&1 || die "python3 is needed (scripts/install-de
 # The coach, built when its sources changed; runs side by side wait for
 # each other's build.
 coach_bin="$build/src/core/coach"
-{
-  generator=()
+build_log=$(mktemp "${TMPDIR:-/tmp}/real_match-build.XXXXXX")
+build_coach() {
+  local generator=()
   command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-  mkdir -p "$build"
-  exec 9>>"$build/.real_match.lock"
-  flock 9
+  mkdir -p "$build" || return 1
+  exec 9>> "$build/.real_match.lock"
+  flock 9 || return 1
   if [ ! -f "$build/CMakeCache.txt" ]; then
     say "configuring the coach's build in $build" >&2
-    cmake -S "$root" -B "$build" "${generator[@]}" > /dev/null
+    cmake -S "$root" -B "$build" "${generator[@]}" || return 1
   fi
-  cmake --build "$build" --target coach -j "$(nproc 2>/dev/null || echo 2)" > /dev/null
-  exec 9>&-
-} || die "the coach's build in $build failed"
+  cmake --build "$build" --target coach -j "$(nproc 2>/dev/null || echo 2)"
+}
+build_status=0
+build_coach > "$build_log" 2>&1 || build_status=$?
+exec 9>&-
+if [ "$build_status" -ne 0 ]; then
+  tail -n 30 "$build_log" >&2
+  rm -f "$build_log"
+  die "the coach's build in $build failed"
+fi
+rm -f "$build_log"
 [ -x "$coach_bin" ] || die "no coach program at $coach_bin"
 
 # ---- The run folder.
