@@ -12,6 +12,7 @@ usage: real_match_test.py --root ROOT --build BUILD --work DIR MODE
             log's show of that step (our team on the right)
   team-cmd  our team started by a user's start command
   ports     the ports taken, bad arguments
+  interrupt Ctrl-C in the middle of a match stops every process
 
 Exit status 0 passed, 1 failed, 77 skipped (the test peers are not there).
 """
@@ -21,9 +22,11 @@ import collections
 import os
 import re
 import shutil
+import signal
 import socket
 import subprocess
 import sys
+import time
 
 SKIPPED = 77
 
@@ -295,12 +298,66 @@ def ports(args, env):
     return 0
 
 
+def processes_of(port, folder):
+    """Pids of the processes of a match on port: the server and the players
+    (by their command lines) and the coach (working in folder/coach)."""
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                words = f.read().split(b"\0")
+            cwd = os.readlink("/proc/%s/cwd" % pid)
+        except OSError:
+            continue
+        if (b"server::port=%d" % port in words or (b"-p" in words and b"%d" % port in words)
+                or cwd == os.path.join(folder, "coach")):
+            found.append(int(pid))
+    return found
+
+
+def interrupt(args, env):
+    run = os.path.join(args.work, "interrupted")
+    shutil.rmtree(run, ignore_errors=True)
+    script = subprocess.Popen(["bash", os.path.join(args.root, "scripts", "real_match.sh"), "--port", "auto",
+                               "--out", run, "--build", args.build, "--cycles", "600", "--quiet"],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
+    # Once the coach runs, every kind of process is up.
+    conf = os.path.join(run, "coach", "coach.conf")
+    end = time.time() + 60
+    while time.time() < end and script.poll() is None and not os.path.exists(os.path.join(run, "coach", "coach.out")):
+        time.sleep(0.1)
+    time.sleep(2)
+    if script.poll() is not None:
+        return fail("the match ended before it could be stopped: %s" % script.communicate()[1], run)
+    port = int([l.split()[1] for l in lines(run, "coach/coach.conf") if l.startswith("port ")][-1]) - 2
+    running = processes_of(port, run)
+    script.send_signal(signal.SIGINT)
+    try:
+        out, err = script.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        script.kill()
+        return fail("the script did not end within 30 s of Ctrl-C", run)
+    if script.returncode != 130 or "stopped" not in err:
+        return fail("status %d after Ctrl-C: %r" % (script.returncode, err), run)
+    if len(running) < 23:
+        return fail("only %d processes of the match were found running: %s" % (len(running), running), run)
+    time.sleep(0.5)
+    left = processes_of(port, run)
+    if left:
+        return fail("still running after Ctrl-C: %s" % left, run)
+    if not os.path.exists(conf) or not os.path.exists(os.path.join(run, "match.rcg")):
+        return fail("the run folder lost its files", run)
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("mode", choices=("peers", "whole", "world", "team-cmd", "ports"))
+    parser.add_argument("mode", choices=("peers", "whole", "world", "team-cmd", "ports", "interrupt"))
     args = parser.parse_args()
     try:
         env_file, reason = peers_env(args.root)
@@ -322,6 +379,8 @@ def main():
         return world(args, env)
     if args.mode == "team-cmd":
         return team_cmd(args, env, env_file)
+    if args.mode == "interrupt":
+        return interrupt(args, env)
     return ports(args, env)
 
 
