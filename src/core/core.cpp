@@ -2,6 +2,7 @@
 // chain run for each datagram.
 #include "core.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +16,9 @@ TCore::TCore(TTransfer* link)
       suspend_mask(nullptr),
       parser(nullptr),
       init_answered(false),
+      view_received(false),
+      eye_due(false),
+      eye_sent(false),
       link_(link) {
   init_config();
   coach.attach(this, info, &cycle, &TCore::say_through, this);
@@ -45,8 +49,12 @@ int TCore::init() {
 
 void TCore::process_datagram(const char* text) {
   parser->parse_message(text);
-  if (std::strncmp(text, "(init ", 6) == 0) init_answered = true;
+  if (std::strncmp(text, "(init ", 6) == 0) {
+    init_answered = true;
+    switch_eye_when_answered();
+  }
   if (info->message_kind == kMessageVisual) {
+    view_received = true;
     rlog("a see received:calling decision");
     if (world_dump) dump_world();
     sbe->update_behavior_model();
@@ -57,6 +65,12 @@ void TCore::process_datagram(const char* text) {
     link_->send_message("(done)");
   }
   silent_ticks = 0;
+}
+
+void TCore::switch_eye_when_answered() {
+  if (!eye_due || eye_sent || !init_answered) return;
+  eye_sent = true;
+  switch_eye(eye_on);
 }
 
 int TCore::say_through(void* context, const char* text) { return static_cast<TCore*>(context)->say(text); }
@@ -89,7 +103,8 @@ void TCore::dump_world() {
     world_dump_ = std::fopen("./datacomp/world.txt", "w");
     if (world_dump_ == nullptr) {
       world_dump_failed_ = true;
-      rerror("cannot write ./datacomp/world.txt", true);
+      std::fprintf(stderr, "coach: cannot write ./datacomp/world.txt: %s; the world is not dumped\n",
+                   std::strerror(errno));
       return;
     }
   }
