@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
   core->log_world_summary();
   core->sbe->log_report(true);
   export_statistics(*core->sbe, core, *core->info);
+  core->close_world_dump();
   core->rlog("server died!", true);
   core->rlog("Shutting down the Coach...", true);
   core->save_log = false;

@@ -10,13 +10,17 @@ velocity change lies within 1e-4 of a threshold, turn a kickable or kick
 test; the pass log, the report's counters and the event rows must still be
 the same, coordinates within 0.01.
 
-usage: replay_real_test.py --build BUILD_DIR --tools TOOLS_DIR --work DIR
+The match is played by scripts/real_match.sh, with the test peers found as
+the other real-server tests find them.
+
+usage: replay_real_test.py --root SOURCE_DIR --build BUILD_DIR --work DIR
 """
 
 import argparse
 import csv
 import json
 import os
+import shutil
 import subprocess
 import sys
 
@@ -57,36 +61,50 @@ def counters(path):
 
 def main():
     parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
     parser.add_argument("--build", required=True)
-    parser.add_argument("--tools", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--cycles", type=int, default=600)
     args = parser.parse_args()
-    sys.path.insert(0, args.tools)
-    import real_match
+    sys.path.insert(0, os.path.join(args.root, "tests", "real"))
+    import real_match_test as real
 
     try:
-        real_match.peers()
-    except real_match.Peers_Missing as missing:
-        print("skipped: %s" % missing)
-        return 77
-    run = real_match.play(args.build, args.work, cycles=args.cycles)
-    if run.coach_status != 0 or not os.path.exists(run.rcg):
-        print("the real match failed: coach status %s, server status %s" % (run.coach_status, run.server_status))
+        env_file, reason = real.peers_env(args.root)
+    except RuntimeError as e:
+        print(e)
         return 1
+    if env_file is None:
+        print("skipped: %s" % reason)
+        return 77
+    env = dict(os.environ, PEERS_ENV=env_file)
+    for name in ("RCSSSERVER", "SAMPLE_PLAYER", "SAMPLE_PLAYER_DIR"):
+        env.pop(name, None)
+    os.makedirs(args.work, exist_ok=True)
+    status, run, output = real.play(args, env, "match", "--cycles", str(args.cycles))
+    rcg = os.path.join(run, "match.rcg")
+    live = os.path.join(run, "coach")
+    if status != 0 or not os.path.exists(rcg):
+        print("the real match failed (status %d):\n%s" % (status, output[-3000:]))
+        return 1
+    team = None
+    for line in open(os.path.join(live, "coach.conf")):
+        if line.startswith("team_name"):
+            team = line.split()[1]
     out = os.path.join(args.work, "offline")
+    shutil.rmtree(out, ignore_errors=True)
     coach = os.path.join(os.path.abspath(args.build), "src", "core", "coach")
-    done = subprocess.run([coach, "--log", run.rcg, "--team", "Home", "-o", out, "--no-page"],
-                          cwd=run.coach_dir, capture_output=True, text=True, timeout=120)
+    done = subprocess.run([coach, "--log", rcg, "--team", team, "-o", out, "--no-page"],
+                          cwd=live, capture_output=True, text=True, timeout=120)
     if done.returncode != 0:
         print("coach --log failed (%d): %s" % (done.returncode, done.stderr))
         return 1
     result = os.path.join(out, "match")
-    live = run.coach_dir
     problems = []
-    if report_block(os.path.join(live, "coach.out")) != report_block(os.path.join(result, "report.txt")):
-        problems.append("the reports differ:\n%s\n%s" % ("\n".join(report_block(os.path.join(live, "coach.out")) or []),
-                                                         "\n".join(report_block(os.path.join(result, "report.txt")) or [])))
+    live_report = report_block(os.path.join(live, "coach.out"))
+    offline_report = report_block(os.path.join(result, "report.txt"))
+    if live_report is None or live_report != offline_report:
+        problems.append("the reports differ:\n%s\n%s" % ("\n".join(live_report or []), "\n".join(offline_report or [])))
     if open(os.path.join(live, "datacomp", "coachlog")).read() != open(os.path.join(result, "coachlog")).read():
         problems.append("the pass logs differ")
     same_events(rows(os.path.join(live, "datacomp", "events.csv")), rows(os.path.join(result, "events.csv")), problems)
