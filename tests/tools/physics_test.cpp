@@ -87,14 +87,23 @@ TEST(BallModel, KickEffectFallsWithDistance) {
   EXPECT_NEAR(p.kickable_area(), 1.085, 1e-12);
 }
 
-TEST(PlayerModel, RunsAtMostOneMetreAndSlowsDown) {
+TEST(PlayerModel, SpeedsUpToOneMetreAndSlowsDown) {
   const Physics_Params p;
   Vec2 pos(0.0, 0.0);
   Vec2 vel;
   const Vec2 far(30.0, 40.0);
-  move_player(&pos, &vel, &far, p);
-  EXPECT_NEAR(pos.length(), 1.0, 1e-12);
-  EXPECT_NEAR(vel.length(), 0.4, 1e-12);
+  // From rest a full dash gives 0.6, then what is left of the speed adds up
+  // with the next dash, up to 1 m a cycle.
+  const double steps[] = {0.6, 0.84, 0.936, 0.9744, 0.98976, 0.995904};
+  double covered = 0.0;
+  for (double step : steps) {
+    move_player(&pos, &vel, &far, p);
+    covered += step;
+    EXPECT_NEAR(pos.length(), covered, 1e-9);
+    EXPECT_NEAR(vel.length(), step * 0.4, 1e-9);
+  }
+  for (int i = 0; i < 20; ++i) move_player(&pos, &vel, &far, p);
+  EXPECT_NEAR(vel.length(), 0.4, 1e-9);
   // Standing still: the velocity fades by 0.4 a cycle and ends at zero.
   for (int i = 0; i < 200; ++i) {
     const Vec2 before = vel;

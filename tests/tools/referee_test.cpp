@@ -64,8 +64,10 @@ TEST(Referee, BallOverALine) {
     EXPECT_TRUE(r.out) << c.name;
     EXPECT_EQ(m.mode().kind, c.kind) << c.name;
     EXPECT_EQ(m.mode().side, c.side) << c.name;
-    EXPECT_NEAR(m.ball().pos.x, c.placed.x, 1e-9) << c.name;
-    EXPECT_NEAR(m.ball().pos.y, c.placed.y, 1e-9) << c.name;
+    // A rolling ball gets up to 5 % of its speed as noise each step, which
+    // moves the point where it crosses the line a little.
+    EXPECT_NEAR(m.ball().pos.x, c.placed.x, 0.06) << c.name;
+    EXPECT_NEAR(m.ball().pos.y, c.placed.y, 0.06) << c.name;
     EXPECT_EQ(m.ball().vel.length(), 0.0) << c.name;
   }
 }

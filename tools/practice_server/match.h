@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "physics.h"
+#include "player_types.h"
 #include "random.h"
 
 namespace practice {
 
 const int kTeamSize = 11;
-const int kPlayerTypes = 18;
 
 // Field measures of the simulator.
 const double kPitchHalfLength = 52.5;
@@ -43,12 +43,13 @@ enum Mode_Kind {
   mode_goalie_catch,
   mode_goal,
   mode_offside,
+  mode_foul_charge,
   mode_time_over,
   mode_kind_count
 };
 
 // A play mode; side is the team that takes the set piece, scored, caught
-// the ball or was caught offside.
+// the ball, was caught offside or fouled.
 struct Play_Mode {
   Mode_Kind kind = mode_before_kick_off;
   int side = 0;
@@ -73,6 +74,11 @@ struct Player {
   int type = 0;
   bool type_chosen = false;  // the coach or trainer set the type
   int tackle_left = 0;       // cycles the tackle flag still shows
+  int foul_left = 0;         // cycles the foul flag still shows
+  char card = 0;             // 'y' or 'r' once booked
+  bool kicked = false;       // a kick of his was executed in the last step
+  int dribbles_left = 0;     // dribbles he still means to make before passing
+  int hold_left = 0;         // cycles he still keeps the ball at his feet
   int point_left = 0;        // cycles the arm still points
   int point_ban = 0;
   double point_dir = 0.0;    // degrees, global
@@ -84,15 +90,16 @@ struct Player {
   Vec2 home;                 // formation place, in the left team's frame
 };
 
-// The one kick of a step (the simulator applies every kick of a cycle; the
-// scripted players kick at most one ball at a time, so one is taken).
+// A touch of the ball: a kick that reached it, a tackle that reached it.
+// The simulator applies every kick of a cycle; here at most one player of
+// each team touches the ball in a step.
 struct Kick_Record {
   bool happened = false;
   int side = 0;
   int unum = 0;
   Vec2 ball_pos;       // where the ball was kicked
-  Vec2 vel;            // the ball's velocity right after the kick
-  const char* intent = "";  // pass, dribble, shoot, clear, kickoff, tackle, set_piece
+  Vec2 vel;            // the ball's velocity right after the kick (all touches of the step)
+  const char* intent = "";  // pass, dribble, shoot, clear, kickoff, tackle, trap, hold
   int target_unum = 0;      // the teammate a pass was meant for
 };
 
@@ -111,7 +118,13 @@ struct Type_Change {
 // Everything one step did, in the order it happened.
 struct Step_Report {
   std::vector<std::string> words;  // referee words
-  Kick_Record kick;
+  Kick_Record kick;                // the step's touch (the first when two)
+  Kick_Record second_kick;         // a touch of the other team in the same step
+  bool tackled = false;            // a tackle was made, whether it reached the ball
+  int tackle_side = 0;
+  int tackle_unum = 0;
+  bool foul = false;               // the tackle was called a foul
+  bool card = false;               // and booked (card_word says which)
   bool caught = false;             // a goalie caught the ball
   int catch_side = 0;
   int catch_unum = 0;
@@ -137,6 +150,7 @@ struct Match_Config {
   int goal_views = 50;      // stopped views after a goal
   int offside_views = 30;   // stopped views after an offside
   int half_time_views = 50; // stopped views of the half-time break
+  int foul_views = 30;      // stopped views after a foul
   double chatter = 4.0;     // player messages per step, on average
   bool scripted = true;     // false: the players stand still (tests)
 };
@@ -158,6 +172,9 @@ class Match {
   int score(int side) const { return score_[side]; }
   const int* scores() const { return score_; }
   const Physics_Params& params() const { return params_; }
+  const std::vector<Player_Type>& player_types() const { return types_; }
+  // The distance within which this player may kick: his type's.
+  double kickable_area(const Player& p) const { return types_[static_cast<size_t>(p.type)].kickable_area(); }
   const Match_Config& config() const { return config_; }
   const std::string& team_name(int side) const { return config_.team_names[side]; }
   // Side of a team name, -1 when neither team has it.
@@ -190,6 +207,7 @@ class Match {
   Match_Config config_;
   Physics_Params params_;
   Random random_;
+  std::vector<Player_Type> types_;
   Player players_[2][kTeamSize];
   Ball ball_;
   Play_Mode mode_;
@@ -229,7 +247,11 @@ class Match {
   };
   void decide(std::vector<Kick_Wish>* kicks, Vec2 targets[2][kTeamSize], bool move[2][kTeamSize],
               int* catch_side, int* tackle_side, int* tackle_unum);
-  int chaser(int side) const;
+  void decide_still(std::vector<Kick_Wish>* kicks);
+  void apply_kicks(const std::vector<Kick_Wish>& wishes, Step_Report* report, Mode_Kind mode_before);
+  bool choose_dribble(const Player& p, Kick_Wish* wish);
+  bool choose_shot(const Player& p, Kick_Wish* wish);
+  int chaser(int side, int* cycles_out = nullptr) const;
   Vec2 formation_target(const Player& p) const;
   Vec2 goalie_target(const Player& p) const;
   bool choose_kick(const Player& p, Kick_Wish* wish);
@@ -252,6 +274,7 @@ class Match {
   void judge_offside(Step_Report* report);
   void watch_offside(int side);
   void judge_clock(Step_Report* report);
+  void call_foul(const Player& tackler, Step_Report* report);
   void kick_off_positions();
   void clear_free_kick_circle();
   void assign_types_at_kick_off(Step_Report* report);

@@ -1,5 +1,8 @@
 // The scripted players: who runs to the ball, where the others stand, and
-// what the player at the ball does with it (pass, dribble, clear, shoot).
+// what the player at the ball does with it: he controls it, carries it
+// with short kicks to himself (the dribbles), and after a few of them
+// passes, clears or shoots; defenders close him down and now and then
+// tackle.
 #include "match.h"
 
 #include <cmath>
@@ -9,6 +12,24 @@ namespace practice {
 
 namespace {
 const int kPredictionCycles = 40;
+// A defender who closes down a carried ball goes for it in this share of
+// the steps; otherwise he stays this far from it, towards his goal.
+const double kPressChance = 0.015;
+const double kMarkDistance = 3.0;
+// A defender within tackling distance of a ball at an opponent's feet
+// tackles in this share of the steps.
+const double kTackleChance = 0.08;
+// A player at the ball makes up to this many dribbles before he passes,
+// and shoots from afar in this share of his decisions.
+const int kMostDribbles = 14;
+// Pressed near the touchline, a player kicks the ball up the line in this
+// share of his decisions.
+const double kOutOfTouch = 0.15;
+const double kLongShot = 0.12;
+// A ball of the other team faster than this gets stopped only within this
+// distance.
+const double kFastBall = 1.8;
+const double kFastBallReach = 0.6;
 
 double clamp(double v, double low, double high) { return v < low ? low : (v > high ? high : v); }
 
@@ -21,7 +42,7 @@ bool is_set_piece(Mode_Kind kind) {
 const char kSayLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ().+-*/?<>_ ";
 }  // namespace
 
-bool Match::in_reach(const Player& p) const { return p.pos.dist(ball_.pos) <= params_.kickable_area(); }
+bool Match::in_reach(const Player& p) const { return p.pos.dist(ball_.pos) <= kickable_area(p); }
 
 int Match::possession_side() const {
   int found = -1;
@@ -35,8 +56,9 @@ int Match::possession_side() const {
   return found;
 }
 
-// The player of side who gets to the ball first, following its path.
-int Match::chaser(int side) const {
+// The player of side who gets to the ball first, following its path; the
+// cycles he needs in *cycles_out.
+int Match::chaser(int side, int* cycles_out) const {
   int best = 0;
   int best_cycles = kPredictionCycles + 1;
   double best_dist = 1e9;
@@ -47,7 +69,7 @@ int Match::chaser(int side) const {
     Ball b = ball_;
     int cycles = kPredictionCycles + 1;
     for (int k = 0; k <= kPredictionCycles; ++k) {
-      if (p.pos.dist(b.pos) - params_.kickable_area() <= k * params_.player_speed_max) {
+      if (p.pos.dist(b.pos) - kickable_area(p) <= k * params_.player_speed_max) {
         cycles = k;
         break;
       }
@@ -60,6 +82,7 @@ int Match::chaser(int side) const {
       best_dist = d;
     }
   }
+  if (cycles_out != nullptr) *cycles_out = best_cycles;
   return best;
 }
 
@@ -131,8 +154,8 @@ int Match::first_to_ball(const Player& kicker, Vec2 vel, int* who) const {
         const Player& q = players_[side][i];
         if (&q == &kicker) continue;
         // Opponents react a little faster than the pass reaches them.
-        const double speed = side == kicker.side ? params_.player_speed_max : params_.player_speed_max * 0.8;
-        if (q.pos.dist(b.pos) - params_.kickable_area() <= k * speed) {
+        const double speed = params_.player_speed_max;
+        if (q.pos.dist(b.pos) - kickable_area(q) <= k * speed) {
           *who = q.unum;
           return side;
         }
@@ -154,10 +177,10 @@ bool Match::choose_pass(const Player& p, double min_dist, Kick_Wish* wish) {
     // Each teammate to his feet, and forwards also into the space ahead.
     const bool through = n >= kTeamSize;
     if (through && r.unum < 9) continue;
-    const Vec2 target = r.pos + Vec2(dir * (through ? random_.uniform(5.0, 10.0) : 1.0), 0.0);
+    const Vec2 target = r.pos + Vec2(dir * (through ? random_.uniform(4.0, 8.0) : 1.0), 0.0);
     if (std::fabs(target.x) > kPitchHalfLength - 3.0) continue;
     const double d = ball_.pos.dist(target);
-    if (d < min_dist || d > 40.0) continue;
+    if (d < min_dist || d > 38.0) continue;
     const Vec2 vel = (target - ball_.pos).with_length(pass_speed(d, random_.uniform(0.7, 1.3), params_));
     int who = 0;
     const int first = first_to_ball(p, vel, &who);
@@ -168,8 +191,8 @@ bool Match::choose_pass(const Player& p, double min_dist, Kick_Wish* wish) {
       if (od < open) open = od;
     }
     const double gain = (target.x - ball_.pos.x) * dir;
-    const double score = 0.08 * gain + 0.12 * (open < 8.0 ? open : 8.0) - 0.015 * d + random_.uniform(0.0, 0.5) -
-                         (safe ? 0.0 : 2.0);
+    if (!safe && !random_.chance(0.04)) continue;
+    const double score = 0.08 * gain + 0.12 * (open < 8.0 ? open : 8.0) + 0.01 * d + random_.uniform(0.0, 0.5);
     if (score > best_score) {
       best_score = score;
       best = r.unum;
@@ -178,6 +201,51 @@ bool Match::choose_pass(const Player& p, double min_dist, Kick_Wish* wish) {
   }
   if (best == 0 || best_score < 0.0) return false;
   *wish = Kick_Wish{p.side, p.unum, aim(best_vel, 4.0), "pass", best};
+  return true;
+}
+
+bool Match::choose_shot(const Player& p, Kick_Wish* wish) {
+  const double dir = attack_sign(p.side);
+  // Aim at the side of the goal the keeper leaves open.
+  const Player& keeper = players_[other_side(p.side)][0];
+  const double side_y = keeper.pos.y > ball_.pos.y * 0.2 ? -1.0 : 1.0;
+  const Vec2 target(kPitchHalfLength * dir, side_y * random_.uniform(2.5, 7.0));
+  *wish = Kick_Wish{p.side, p.unum, aim((target - ball_.pos).with_length(params_.ball_speed_max), 2.5), "shoot", 0};
+  return true;
+}
+
+bool Match::choose_dribble(const Player& p, Kick_Wish* wish) {
+  const double dir = attack_sign(p.side);
+  const Vec2 goal(kPitchHalfLength * dir, 0.0);
+  const int other = other_side(p.side);
+  // Towards the goal, into the direction that keeps the ball farthest from
+  // the opponents over its first few metres.
+  const double goal_angle = (goal - ball_.pos).angle_deg() + random_.uniform(-25.0, 25.0);
+  double angle = goal_angle;
+  double best = -1e9;
+  for (int n = -6; n <= 6; ++n) {
+    const double a = goal_angle + 15.0 * n;
+    const Vec2 unit = Vec2::polar(1.0, a);
+    double clear = 99.0;
+    for (int j = 0; j < kTeamSize; ++j) {
+      const Player& o = players_[other][j];
+      for (double along = 1.0; along <= 4.0; along += 1.0) {
+        const double d = o.pos.dist(ball_.pos + unit * along) - along * 0.5;
+        if (d < clear) clear = d;
+      }
+    }
+    const double score = (clear < 2.0 ? clear : 2.0) - 0.02 * std::fabs(15.0 * n);
+    if (score > best) {
+      best = score;
+      angle = a;
+    }
+  }
+  Vec2 vel = Vec2::polar(random_.uniform(0.6, 0.9), angle);
+  // Keeps the ball on the field.
+  const Vec2 landing = ball_.pos + vel * 10.0;
+  if (std::fabs(landing.y) > kPitchHalfWidth - 3.0 && random_.chance(0.85)) vel.y = -vel.y * 0.5;
+  if (std::fabs(landing.x) > kPitchHalfLength - 2.0) vel.x = -vel.x * 0.3;
+  *wish = Kick_Wish{p.side, p.unum, vel, "dribble", 0};
   return true;
 }
 
@@ -196,48 +264,79 @@ bool Match::choose_kick(const Player& p, Kick_Wish* wish) {
     *wish = Kick_Wish{p.side, p.unum, aim((to - ball_.pos).with_length(2.8), 6.0), "clear", 0};
     return true;
   }
+  Player& me = at(p.side, p.unum);
+  // A ball that comes to him is brought under control first.
+  if (ball_.vel.length() > 0.6 && last_kick_unum_ != p.unum) {
+    me.dribbles_left = 1 + random_.below(kMostDribbles);
+    me.hold_left = random_.chance(0.5) ? 2 : 0;
+    const Vec2 vel = Vec2::polar(random_.uniform(0.0, 0.3), (goal - ball_.pos).angle_deg());
+    *wish = Kick_Wish{p.side, p.unum, vel, "trap", 0};
+    return true;
+  }
+  if (last_kick_side_ != p.side || last_kick_unum_ != p.unum) me.dribbles_left = 1 + random_.below(kMostDribbles);
   const double to_goal = p.pos.dist(goal);
-  if ((to_goal < 25.0 && (nearest < 3.0 || random_.chance(0.4))) || (to_goal < 33.0 && random_.chance(0.06))) {
-    // Aim at the side of the goal the keeper leaves open.
-    const Player& keeper = players_[other][0];
-    const double side_y = keeper.pos.y > ball_.pos.y * 0.2 ? -1.0 : 1.0;
-    const Vec2 target(kPitchHalfLength * dir, side_y * random_.uniform(3.5, 7.5));
-    *wish = Kick_Wish{p.side, p.unum, aim((target - ball_.pos).with_length(params_.ball_speed_max), 3.0), "shoot", 0};
+  if ((to_goal < 22.0 && (nearest < 3.0 || random_.chance(0.35))) || (to_goal < 32.0 && random_.chance(kLongShot)))
+    return choose_shot(p, wish);
+  if (std::fabs(ball_.pos.y) > kPitchHalfWidth - 10.0 && nearest < 5.0 && random_.chance(kOutOfTouch)) {
+    // Pressed near the touchline: the ball goes up the line, often out.
+    const double wing = ball_.pos.y > 0.0 ? 1.0 : -1.0;
+    const Vec2 to(ball_.pos.x + dir * random_.uniform(10.0, 25.0), wing * (kPitchHalfWidth + random_.uniform(-3.0, 6.0)));
+    *wish = Kick_Wish{p.side, p.unum, aim((to - ball_.pos).with_length(2.2), 6.0), "clear", 0};
     return true;
   }
-  if (!random_.chance(0.85)) return false;  // keeps the ball a moment
+  if (me.hold_left > 0) {
+    // He keeps the ball close for a moment, turning with it.
+    const Vec2 vel = Vec2::polar(random_.uniform(0.05, 0.25), random_.uniform(-180.0, 180.0));
+    *wish = Kick_Wish{p.side, p.unum, vel, "hold", 0};
+    me.hold_left = 0;
+    return true;
+  }
+  if (me.dribbles_left > 0 && (nearest > 2.5 || random_.chance(0.5))) {
+    --me.dribbles_left;
+    return choose_dribble(p, wish);
+  }
   // From the wing near the goal line: a cross into the box.
-  if (ball_.pos.x * dir > 30.0 && std::fabs(ball_.pos.y) > 14.0 && random_.chance(0.5)) {
-    const Vec2 to(dir * random_.uniform(40.0, 47.0), random_.uniform(-8.0, 8.0));
-    *wish = Kick_Wish{p.side, p.unum, aim((to - ball_.pos).with_length(2.4), 6.0), "pass", 0};
+  if (ball_.pos.x * dir > 32.0 && std::fabs(ball_.pos.y) > 14.0 && random_.chance(0.5)) {
+    const Vec2 to(dir * random_.uniform(40.0, 46.0), random_.uniform(-8.0, 8.0));
+    *wish = Kick_Wish{p.side, p.unum, aim((to - ball_.pos).with_length(2.4), 5.0), "pass", 0};
     return true;
   }
-  if ((nearest < 4.0 || random_.chance(0.3)) && choose_pass(p, 5.0, wish)) return true;
-  if (ball_.pos.x * dir < -15.0 && nearest < 6.0) {
+  if (choose_pass(p, 10.0, wish)) return true;
+  if (std::fabs(ball_.pos.y) > kPitchHalfWidth - 8.0 && nearest < 4.0 && random_.chance(0.5)) {
+    // Pressed near the touchline: the ball goes up the line, often out.
+    const double wing = ball_.pos.y > 0.0 ? 1.0 : -1.0;
+    const Vec2 to(ball_.pos.x + dir * random_.uniform(15.0, 30.0), wing * (kPitchHalfWidth + random_.uniform(-6.0, 4.0)));
+    *wish = Kick_Wish{p.side, p.unum, aim((to - ball_.pos).with_length(2.2), 6.0), "clear", 0};
+    return true;
+  }
+  if (ball_.pos.x * dir < -20.0 && nearest < 5.0) {
     // Clear towards the nearer touchline.
     const double wing = ball_.pos.y > 0.0 ? 1.0 : -1.0;
-    const Vec2 to(ball_.pos.x + dir * random_.uniform(20.0, 35.0), wing * random_.uniform(25.0, 45.0));
-    *wish = Kick_Wish{p.side, p.unum, aim((to - ball_.pos).with_length(2.7), 8.0), "clear", 0};
+    const Vec2 to(ball_.pos.x + dir * random_.uniform(20.0, 35.0), wing * random_.uniform(20.0, 30.0));
+    *wish = Kick_Wish{p.side, p.unum, aim((to - ball_.pos).with_length(2.5), 6.0), "clear", 0};
     return true;
   }
-  // Dribble: towards the goal, turning away from a close opponent.
-  double angle = (goal - ball_.pos).angle_deg() + random_.uniform(-35.0, 35.0);
-  for (int j = 0; j < kTeamSize; ++j) {
-    const Player& o = players_[other][j];
-    const Vec2 rel = o.pos - p.pos;
-    if (rel.length() < 5.0) {
-      double diff = rel.angle_deg() - angle;
-      while (diff > 180.0) diff -= 360.0;
-      while (diff < -180.0) diff += 360.0;
-      if (std::fabs(diff) < 30.0) angle += diff > 0.0 ? -40.0 : 40.0;
+  return choose_dribble(p, wish);
+}
+
+// Players who stand still (tests): one at a moving ball within his reach
+// stops it, unless he kicked it himself in the step before.
+void Match::decide_still(std::vector<Kick_Wish>* kicks) {
+  if (mode_.kind != mode_play_on || ball_held_ || ball_.vel.length() < 0.3) return;
+  for (int side = 0; side < 2; ++side) {
+    int best = 0;
+    double best_dist = 1e9;
+    for (int i = 0; i < kTeamSize; ++i) {
+      const Player& p = players_[side][i];
+      if (!in_reach(p) || p.kick_cooldown > 0) continue;
+      const double d = p.pos.dist(ball_.pos);
+      if (d < best_dist) {
+        best = p.unum;
+        best_dist = d;
+      }
     }
+    if (best != 0) kicks->push_back(Kick_Wish{side, best, Vec2(), "trap", 0});
   }
-  Vec2 vel = Vec2::polar(random_.uniform(0.8, 1.8), angle);
-  // Mostly keeps the ball on the field.
-  const Vec2 landing = ball_.pos + vel * 12.0;
-  if (std::fabs(landing.y) > kPitchHalfWidth - 2.0 && random_.chance(0.8)) vel.y = -vel.y * 0.5;
-  *wish = Kick_Wish{p.side, p.unum, vel, "dribble", 0};
-  return true;
 }
 
 void Match::decide(std::vector<Kick_Wish>* kicks, Vec2 targets[2][kTeamSize], bool move[2][kTeamSize],
@@ -245,9 +344,17 @@ void Match::decide(std::vector<Kick_Wish>* kicks, Vec2 targets[2][kTeamSize], bo
   const bool play = mode_.kind == mode_play_on;
   const bool set_piece = is_set_piece(mode_.kind);
   int chasers[2] = {0, 0};
+  int reach_cycles[2] = {kPredictionCycles + 1, kPredictionCycles + 1};
   if (play) {
-    chasers[0] = chaser(0);
-    chasers[1] = chaser(1);
+    chasers[0] = chaser(0, &reach_cycles[0]);
+    chasers[1] = chaser(1, &reach_cycles[1]);
+    // A player carrying the ball goes after it himself.
+    if (last_kick_side_ >= 0 && last_kick_unum_ > 1) {
+      const Player& carrier = at(last_kick_side_, last_kick_unum_);
+      if (carrier.tackle_left == 0 && carrier.chase_ban == 0 && carrier.pos.dist(ball_.pos) < 4.0 &&
+          ball_.vel.length() < 1.2)
+        chasers[last_kick_side_] = last_kick_unum_;
+    }
   } else if (set_piece) {
     chasers[mode_.side] = taker_unum_;
   }
@@ -291,11 +398,30 @@ void Match::decide(std::vector<Kick_Wish>* kicks, Vec2 targets[2][kTeamSize], bo
           // Run to where the ball will be reached.
           Ball b = ball_;
           for (int k = 0; k <= kPredictionCycles; ++k) {
-            if (p.pos.dist(b.pos) - params_.kickable_area() <= k * params_.player_speed_max) break;
+            if (p.pos.dist(b.pos) - kickable_area(p) <= k * params_.player_speed_max) break;
             move_ball(&b, params_);
           }
           targets[side][i] = b.pos.dist(p.pos) < 0.3 ? ball_.pos + ball_.vel : b.pos;
-          if (play && in_reach(p) && p.kick_cooldown == 0) {
+          // An opponent who carries the ball is closed down, not run into:
+          // the defender keeps between him and the goal, and only now and
+          // then goes for the ball.
+          // So is one whose ball the opponents reach first: the defender
+          // marks where they will get it.
+          const int them = other_side(side);
+          const bool carried = play && last_kick_side_ == them && last_kick_unum_ > 0 &&
+                               ball_.vel.length() < 1.6 && at(them, last_kick_unum_).pos.dist(ball_.pos) < 3.5;
+          const bool later = play && reach_cycles[side] > reach_cycles[them];
+          if ((carried || later) && !random_.chance(kPressChance)) {
+            Ball there = ball_;
+            for (int k = 0; k < reach_cycles[them] && k < kPredictionCycles; ++k) move_ball(&there, params_);
+            const Vec2 own_goal(-kPitchHalfLength * attack_sign(side), 0.0);
+            targets[side][i] = there.pos + (own_goal - there.pos).with_length(kMarkDistance);
+          }
+          // A fast ball of the opponents is hard to stop: a field player
+          // gets his foot to it only when it passes close to him.
+          const bool fast_by = last_kick_side_ == other_side(side) && ball_.vel.length() > kFastBall &&
+                               p.pos.dist(ball_.pos) > kFastBallReach;
+          if (play && in_reach(p) && p.kick_cooldown == 0 && !fast_by) {
             Kick_Wish wish{0, 0, Vec2(), "", 0};
             if (choose_kick(p, &wish)) kicks->push_back(wish);
           }
@@ -340,8 +466,8 @@ void Match::decide(std::vector<Kick_Wish>* kicks, Vec2 targets[2][kTeamSize], bo
     const int side = other_side(holder);
     const Player& c = at(side, chasers[side] > 0 ? chasers[side] : 2);
     const double d = c.pos.dist(ball_.pos);
-    if (!c.goalie && c.tackle_left == 0 && d > params_.kickable_area() && d <= params_.tackle_dist &&
-        random_.chance(0.05)) {
+    if (!c.goalie && c.tackle_left == 0 && d > kickable_area(c) && d <= params_.tackle_dist &&
+        random_.chance(kTackleChance)) {
       *tackle_side = side;
       *tackle_unum = c.unum;
     }
