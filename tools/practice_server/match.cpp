@@ -29,6 +29,10 @@ const Mode_Word kModeWords[] = {
     {mode_time_over, "time_over", false},
 };
 
+// The share of tackles on a player at the ball that the referee calls a
+// foul.
+const double kFoulShare = 0.5;
+
 // Where each uniform stands at a kick-off, in the left team's frame.
 const Vec2 kKickOffPlaces[kTeamSize] = {
     {-50.0, 0.0},   {-35.0, -20.0}, {-36.0, -7.0}, {-36.0, 7.0}, {-35.0, 20.0}, {-20.0, -20.0},
@@ -164,6 +168,12 @@ void Match::step(Step_Report* report) {
     tackle_side = -1;
     queued_kick_ = false;
   }
+  if (queued_tackle_) {
+    wishes.clear();
+    catch_side = -1;
+    tackle_side = queued_side_;
+    tackle_unum = queued_unum_;
+  }
 
   const Mode_Kind mode_before = mode_.kind;
   const Vec2 from = ball_.pos;
@@ -191,11 +201,16 @@ void Match::step(Step_Report* report) {
     moves[tackle_side][tackle_unum - 1] = false;
     // A tackle on a player at the ball is often a foul; the referee sees
     // half of them.
+    const bool forced = queued_tackle_;
+    queued_tackle_ = false;
     bool foul_called = false;
-    if (possession_side() == other_side(tackle_side) && random_.chance(0.5)) foul_called = random_.chance(0.6);
+    if (forced)
+      foul_called = queued_foul_;
+    else if (possession_side() == other_side(tackle_side))
+      foul_called = random_.chance(kFoulShare);
     if (foul_called) {
       call_foul(t, report);
-    } else if (random_.chance(0.6)) {
+    } else if (forced || random_.chance(0.6)) {
       const double angle = (tackle_side == 0 ? 0.0 : 180.0) + random_.uniform(-50.0, 50.0);
       wishes.assign(1, Kick_Wish{tackle_side, tackle_unum, Vec2::polar(random_.uniform(1.0, 1.8), angle), "tackle", 0});
     } else {
@@ -263,6 +278,7 @@ void Match::apply_kicks(const std::vector<Kick_Wish>& wishes, Step_Report* repor
   int first = random_.chance(0.5) ? 0 : 1;
   if (chosen[first] == nullptr) first = other_side(first);
   if (chosen[first] == nullptr) return;
+  bool touched = false;
   const Vec2 start = ball_.pos;
   Vec2 accel_sum;
   Kick_Record* records[2] = {&report->kick, &report->second_kick};
@@ -274,6 +290,8 @@ void Match::apply_kicks(const std::vector<Kick_Wish>& wishes, Step_Report* repor
     const Player_Type& type = types_[static_cast<size_t>(kp.type)];
     const bool tackle = std::strcmp(w->intent, "tackle") == 0;
     const double distance = kp.pos.dist(ball_.pos);
+    kp.kicked = true;
+    if (distance > (tackle ? params_.tackle_dist : type.kickable_area())) continue;  // missed the ball
     const double effect = tackle ? 1.0 : kick_effect(distance, type.kickable_margin, params_);
     Vec2 wanted = accel_for(ball_, w->wanted_vel);
     const double cap = params_.ball_accel_max * (effect > 0.0 ? effect : 1.0);
@@ -290,6 +308,7 @@ void Match::apply_kicks(const std::vector<Kick_Wish>& wishes, Step_Report* repor
     kp.chase_ban = dribble ? 0 : 6;
     last_kick_side_ = w->side;
     last_kick_unum_ = w->unum;
+    touched = true;
     Kick_Record& rec = *records[n++];
     rec.happened = true;
     rec.side = w->side;
@@ -298,6 +317,7 @@ void Match::apply_kicks(const std::vector<Kick_Wish>& wishes, Step_Report* repor
     rec.intent = w->intent;
     rec.target_unum = w->target_unum;
   }
+  if (!touched) return;
   // The accelerations add up on the one ball; then the step's noise.
   Ball result = ball_;
   Vec2 clean = result.vel + accel_sum;
@@ -379,6 +399,13 @@ bool Match::change_mode(const Play_Mode& mode, std::string* word) {
   }
   *word = report.words.empty() ? std::string() : report.words.front();
   return true;
+}
+
+void Match::queue_tackle(int side, int unum, bool foul) {
+  queued_tackle_ = true;
+  queued_foul_ = foul;
+  queued_side_ = side;
+  queued_unum_ = unum;
 }
 
 void Match::queue_kick(int side, int unum, Vec2 vel, const char* intent) {

@@ -202,6 +202,9 @@ class Match {
   // For tests: the player kicks the ball towards vel in the next step,
   // instead of whatever the scripted players would do.
   void queue_kick(int side, int unum, Vec2 vel, const char* intent = "pass");
+  // For tests: the player tackles in the next step; foul says whether the
+  // referee calls it.
+  void queue_tackle(int side, int unum, bool foul);
 
  private:
   Match_Config config_;
@@ -229,6 +232,8 @@ class Match {
   int queued_unum_ = 0;
   Vec2 queued_vel_;
   const char* queued_intent_ = "pass";
+  bool queued_tackle_ = false;
+  bool queued_foul_ = false;
   // Offside: the players of the last kicker's side in offside position at
   // that kick, until the ball's next touch.
   bool offside_watch_ = false;
