@@ -31,7 +31,7 @@ const Mode_Word kModeWords[] = {
 
 // The share of tackles on a player at the ball that the referee calls a
 // foul.
-const double kFoulShare = 0.5;
+const double kFoulShare = 0.6;
 
 // Where each uniform stands at a kick-off, in the left team's frame.
 const Vec2 kKickOffPlaces[kTeamSize] = {

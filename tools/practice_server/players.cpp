@@ -14,21 +14,21 @@ namespace {
 const int kPredictionCycles = 40;
 // A defender who closes down a carried ball goes for it in this share of
 // the steps; otherwise he stays this far from it, towards his goal.
-const double kPressChance = 0.015;
+const double kPressChance = 0.005;
 const double kMarkDistance = 3.0;
 // A defender within tackling distance of a ball at an opponent's feet
 // tackles in this share of the steps.
-const double kTackleChance = 0.08;
+const double kTackleChance = 0.1;
 // A player at the ball makes up to this many dribbles before he passes,
 // and shoots from afar in this share of his decisions.
 const int kMostDribbles = 14;
 // Pressed near the touchline, a player kicks the ball up the line in this
 // share of his decisions.
-const double kOutOfTouch = 0.15;
-const double kLongShot = 0.12;
+const double kOutOfTouch = 0.4;
+const double kLongShot = 0.25;
 // A ball of the other team faster than this gets stopped only within this
 // distance.
-const double kFastBall = 1.8;
+const double kFastBall = 1.4;
 const double kFastBallReach = 0.6;
 
 double clamp(double v, double low, double high) { return v < low ? low : (v > high ? high : v); }
@@ -275,7 +275,7 @@ bool Match::choose_kick(const Player& p, Kick_Wish* wish) {
   }
   if (last_kick_side_ != p.side || last_kick_unum_ != p.unum) me.dribbles_left = 1 + random_.below(kMostDribbles);
   const double to_goal = p.pos.dist(goal);
-  if ((to_goal < 22.0 && (nearest < 3.0 || random_.chance(0.35))) || (to_goal < 32.0 && random_.chance(kLongShot)))
+  if ((to_goal < 26.0 && (nearest < 3.0 || random_.chance(0.35))) || (to_goal < 32.0 && random_.chance(kLongShot)))
     return choose_shot(p, wish);
   if (std::fabs(ball_.pos.y) > kPitchHalfWidth - 10.0 && nearest < 5.0 && random_.chance(kOutOfTouch)) {
     // Pressed near the touchline: the ball goes up the line, often out.
@@ -446,7 +446,7 @@ void Match::decide(std::vector<Kick_Wish>* kicks, Vec2 targets[2][kTeamSize], bo
     if (g.tackle_left == 0 && g.catch_ban == 0 && last_kick_side_ != side && in_penalty_area(side, ball_.pos) &&
         g.pos.dist(ball_.pos) <= params_.catchable_area) {
       // A fast ball is harder to hold.
-      if (random_.chance(1.0 - 0.3 * ball_.vel.length())) {
+      if (random_.chance(1.0 - 0.34 * ball_.vel.length())) {
         *catch_side = side;
         return;
       }
