@@ -31,7 +31,11 @@ const Mode_Word kModeWords[] = {
 
 // The share of tackles on a player at the ball that the referee calls a
 // foul.
-const double kFoulShare = 0.6;
+const double kFoulShare = 0.45;
+
+// The fewest and the most steps a keeper stands before he moves to a shot.
+const int kKeeperReactionLeast = 4;
+const int kKeeperReactionMost = 11;
 
 // Where each uniform stands at a kick-off, in the left team's frame.
 const Vec2 kKickOffPlaces[kTeamSize] = {
@@ -245,6 +249,7 @@ void Match::step(Step_Report* report) {
       if (p.kick_cooldown > 0) --p.kick_cooldown;
       if (p.chase_ban > 0) --p.chase_ban;
       if (p.hold_left > 0) --p.hold_left;
+      if (p.react_left > 0) --p.react_left;
     }
   }
   if (ball_held_ && (mode_.kind == mode_goalie_catch || mode_.kind == mode_free_kick)) {
@@ -306,6 +311,10 @@ void Match::apply_kicks(const std::vector<Kick_Wish>& wishes, Step_Report* repor
                          std::strcmp(w->intent, "hold") == 0;
     kp.kick_cooldown = dribble ? 2 : 5;
     kp.chase_ban = dribble ? 0 : 6;
+    // A shot takes the keeper a moment to read.
+    if (std::strcmp(w->intent, "shoot") == 0)
+      at(other_side(w->side), 1).react_left =
+          kKeeperReactionLeast + random_.below(kKeeperReactionMost - kKeeperReactionLeast + 1);
     last_kick_side_ = w->side;
     last_kick_unum_ = w->unum;
     touched = true;
@@ -318,6 +327,7 @@ void Match::apply_kicks(const std::vector<Kick_Wish>& wishes, Step_Report* repor
     rec.target_unum = w->target_unum;
   }
   if (!touched) return;
+  shot_side_ = n == 1 && std::strcmp(records[0]->intent, "shoot") == 0 ? records[0]->side : -1;
   // The accelerations add up on the one ball; then the step's noise.
   Ball result = ball_;
   Vec2 clean = result.vel + accel_sum;

@@ -85,6 +85,7 @@ struct Player {
   int kick_cooldown = 0;
   int chase_ban = 0;         // after a pass or a shot the kicker lets the ball go
   int catch_ban = 0;         // a goalie who missed a catch waits
+  int react_left = 0;        // a goalie still reading a shot stands
   int run_left = 0;          // a forward running past the defenders' line
   Vec2 wander;               // a slowly changing offset from the formation place
   Vec2 home;                 // formation place, in the left team's frame
@@ -224,6 +225,7 @@ class Match {
   int mode_age_ = 0;            // steps in the current mode
   int taker_unum_ = 0;          // the set piece's taker (of mode_.side)
   bool ball_held_ = false;      // a goalie holds the ball
+  int shot_side_ = -1;          // the side whose shot is on its way (-1 none)
   int last_kick_side_ = -1;
   int last_kick_unum_ = 0;
   bool first_kick_off_done_ = false;
@@ -255,7 +257,14 @@ class Match {
   void decide_still(std::vector<Kick_Wish>* kicks);
   void apply_kicks(const std::vector<Kick_Wish>& wishes, Step_Report* report, Mode_Kind mode_before);
   bool choose_dribble(const Player& p, Kick_Wish* wish);
-  bool choose_shot(const Player& p, Kick_Wish* wish);
+  // An opponent's kick at a ball within reach of one of side's players
+  // becomes a contest: he kicks too.
+  void shield_ball(std::vector<Kick_Wish>* kicks);
+  // Where p would shoot, whether no field player of the other team stands
+  // in the ball's way there, and the shot.
+  Vec2 shot_target(const Player& p);
+  bool shot_path_clear(const Player& p, Vec2 target) const;
+  bool choose_shot(const Player& p, Vec2 target, Kick_Wish* wish);
   int chaser(int side, int* cycles_out = nullptr) const;
   Vec2 formation_target(const Player& p) const;
   Vec2 goalie_target(const Player& p) const;

@@ -94,9 +94,11 @@ def read_figures(path):
     kinds = {}
     for w in words:
         stem = w
-        for prefix in ("goal_", "yellow_card_", "red_card_"):
+        for prefix in ("yellow_card_", "red_card_"):
             if w.startswith(prefix):
                 stem = prefix[:-1]
+        if w.startswith("goal_") and w[5:6] in ("l", "r") and w[6:7] == "_":
+            stem = "goal"
         if stem == w and (w.endswith("_l") or w.endswith("_r")):
             stem = w[:-2]
         kinds[stem] = kinds.get(stem, 0) + 1

@@ -21,15 +21,54 @@ const double kMarkDistance = 3.0;
 const double kTackleChance = 0.1;
 // A player at the ball makes up to this many dribbles before he passes,
 // and shoots from afar in this share of his decisions.
-const int kMostDribbles = 14;
+const int kMostDribbles = 18;
 // Pressed near the touchline, a player kicks the ball up the line in this
 // share of his decisions.
-const double kOutOfTouch = 0.4;
-const double kLongShot = 0.25;
+const double kOutOfTouch = 0.25;
+const double kLongShot = 0.5;
+const double kShotChance = 0.8;
+// Shots go at this far from the goal's middle (metres), and a defender
+// this near the ball's path (plus 3 cm a metre of his distance) blocks it.
+const double kShotAimLow = 3.0;
+const double kShotAimHigh = 8.0;
+const double kShotBlockWidth = 0.6;
+// The distance from the goal within which a player shoots when the way is
+// clear, and the one within which he shoots when pressed.
+const double kShotRange = 22.0;
+const double kPressedShotRange = 26.0;
+const double kLongShotRange = 30.0;
+// A pass the opponents may reach first is played in this share of the
+// choices; the passer allows them this margin (metres).
+const double kRiskyPass = 0.01;
+const double kPassMargin = 0.8;
+const double kRunnerBonus = 3.0;
+const double kRiskyThroughBall = 0.15;
+// While a forward makes a run, the player at the ball looks for him in
+// this share of his decisions.
+const double kThroughBallChance = 0.04;
+// A dribble goes where the opponents leave the ball this much room
+// (metres), the nearer the goal's direction the better.
+const double kDribbleRoom = 2.0;
 // A ball of the other team faster than this gets stopped only within this
 // distance.
 const double kFastBall = 1.4;
 const double kFastBallReach = 0.6;
+// A shot is on its way until it is slower than this.
+const double kShotOverSpeed = 0.5;
+const double kShotBlockReach = 0.3;
+// The deepest a defender's formation place goes (own goal at -52.5).
+const double kDeepestLine = -38.0;
+// A keeper holds a ball at his hands with a chance that falls by this much
+// per metre a cycle of its speed.
+const double kCatchSpeedFactor = 0.45;
+// Pressed in his own half, a defender clears the ball in this share of
+// his decisions; a forward starts a run behind the defenders in this share
+// of the steps his team has the ball.
+const double kClearChance = 0.3;
+const double kRunChance = 0.03;
+// A carrier reached by an opponent shields the ball in this share of the
+// steps.
+const double kShieldChance = 0.9;
 
 double clamp(double v, double low, double high) { return v < low ? low : (v > high ? high : v); }
 
@@ -95,7 +134,9 @@ Vec2 Match::formation_target(const Player& p) const {
   // The side that played the ball last pushes up, the other drops back.
   if (last_kick_side_ == p.side) shift += 12.0;
   if (last_kick_side_ == other_side(p.side)) shift -= 4.0;
-  double tx = clamp(p.home.x + shift + p.wander.x, -47.0, 45.0);
+  // The back line holds at the edge of the area rather than falling back
+  // onto its keeper.
+  double tx = clamp(p.home.x + shift + p.wander.x, kDeepestLine, 45.0);
   double ty = p.home.y * 0.85 + ball_.pos.y * 0.3 + p.wander.y;
   // Forwards move into the box when the ball is near the goal.
   if (p.unum >= 9 && bx > 25.0) {
@@ -153,9 +194,10 @@ int Match::first_to_ball(const Player& kicker, Vec2 vel, int* who) const {
       for (int i = 0; i < kTeamSize; ++i) {
         const Player& q = players_[side][i];
         if (&q == &kicker) continue;
-        // Opponents react a little faster than the pass reaches them.
-        const double speed = params_.player_speed_max;
-        if (q.pos.dist(b.pos) - kickable_area(q) <= k * speed) {
+        // The passer allows the opponents a margin: they may be quicker
+        // to react than he thinks.
+        const double margin = side == kicker.side ? 0.0 : kPassMargin;
+        if (q.pos.dist(b.pos) - kickable_area(q) - margin <= k * params_.player_speed_max) {
           *who = q.unum;
           return side;
         }
@@ -191,8 +233,12 @@ bool Match::choose_pass(const Player& p, double min_dist, Kick_Wish* wish) {
       if (od < open) open = od;
     }
     const double gain = (target.x - ball_.pos.x) * dir;
-    if (!safe && !random_.chance(0.04)) continue;
-    const double score = 0.08 * gain + 0.12 * (open < 8.0 ? open : 8.0) + 0.01 * d + random_.uniform(0.0, 0.5);
+    // A forward who runs behind the defenders is looked for, even when a
+    // defender may get there first.
+    const double run = r.run_left > 0 ? kRunnerBonus : 0.0;
+    if (!safe && !random_.chance(r.run_left > 0 ? kRiskyThroughBall : kRiskyPass)) continue;
+    const double score =
+        0.08 * gain + 0.12 * (open < 8.0 ? open : 8.0) + 0.01 * d + run + random_.uniform(0.0, 0.5);
     if (score > best_score) {
       best_score = score;
       best = r.unum;
@@ -204,12 +250,31 @@ bool Match::choose_pass(const Player& p, double min_dist, Kick_Wish* wish) {
   return true;
 }
 
-bool Match::choose_shot(const Player& p, Kick_Wish* wish) {
+Vec2 Match::shot_target(const Player& p) {
   const double dir = attack_sign(p.side);
   // Aim at the side of the goal the keeper leaves open.
   const Player& keeper = players_[other_side(p.side)][0];
   const double side_y = keeper.pos.y > ball_.pos.y * 0.2 ? -1.0 : 1.0;
-  const Vec2 target(kPitchHalfLength * dir, side_y * random_.uniform(2.5, 7.0));
+  return Vec2(kPitchHalfLength * dir, side_y * random_.uniform(kShotAimLow, kShotAimHigh));
+}
+
+bool Match::shot_path_clear(const Player& p, Vec2 target) const {
+  const Vec2 path = target - ball_.pos;
+  const double length = path.length();
+  if (length <= 0.0) return true;
+  const Vec2 unit = path * (1.0 / length);
+  for (const Player& o : players_[other_side(p.side)]) {
+    if (o.goalie) continue;
+    const Vec2 rel = o.pos - ball_.pos;
+    const double along = rel.x * unit.x + rel.y * unit.y;
+    if (along < 0.0 || along > length) continue;
+    const double across = std::fabs(rel.x * unit.y - rel.y * unit.x);
+    if (across < kShotBlockWidth + 0.03 * along) return false;
+  }
+  return true;
+}
+
+bool Match::choose_shot(const Player& p, Vec2 target, Kick_Wish* wish) {
   *wish = Kick_Wish{p.side, p.unum, aim((target - ball_.pos).with_length(params_.ball_speed_max), 2.5), "shoot", 0};
   return true;
 }
@@ -234,7 +299,7 @@ bool Match::choose_dribble(const Player& p, Kick_Wish* wish) {
         if (d < clear) clear = d;
       }
     }
-    const double score = (clear < 2.0 ? clear : 2.0) - 0.02 * std::fabs(15.0 * n);
+    const double score = (clear < kDribbleRoom ? clear : kDribbleRoom) - 0.02 * std::fabs(15.0 * n);
     if (score > best) {
       best = score;
       angle = a;
@@ -275,8 +340,13 @@ bool Match::choose_kick(const Player& p, Kick_Wish* wish) {
   }
   if (last_kick_side_ != p.side || last_kick_unum_ != p.unum) me.dribbles_left = 1 + random_.below(kMostDribbles);
   const double to_goal = p.pos.dist(goal);
-  if ((to_goal < 26.0 && (nearest < 3.0 || random_.chance(0.35))) || (to_goal < 32.0 && random_.chance(kLongShot)))
-    return choose_shot(p, wish);
+  if (to_goal < kLongShotRange) {
+    const Vec2 target = shot_target(p);
+    const bool clear = shot_path_clear(p, target);
+    if ((to_goal < kShotRange && (clear || nearest < 3.0) && random_.chance(kShotChance)) ||
+        (to_goal < kPressedShotRange && nearest < 3.0 && clear) || (clear && random_.chance(kLongShot)))
+      return choose_shot(p, target, wish);
+  }
   if (std::fabs(ball_.pos.y) > kPitchHalfWidth - 10.0 && nearest < 5.0 && random_.chance(kOutOfTouch)) {
     // Pressed near the touchline: the ball goes up the line, often out.
     const double wing = ball_.pos.y > 0.0 ? 1.0 : -1.0;
@@ -291,6 +361,9 @@ bool Match::choose_kick(const Player& p, Kick_Wish* wish) {
     me.hold_left = 0;
     return true;
   }
+  bool runner = false;
+  for (const Player& r : players_[p.side]) runner = runner || r.run_left > 0;
+  if (runner && random_.chance(kThroughBallChance) && choose_pass(p, 10.0, wish)) return true;
   if (me.dribbles_left > 0 && (nearest > 2.5 || random_.chance(0.5))) {
     --me.dribbles_left;
     return choose_dribble(p, wish);
@@ -309,7 +382,7 @@ bool Match::choose_kick(const Player& p, Kick_Wish* wish) {
     *wish = Kick_Wish{p.side, p.unum, aim((to - ball_.pos).with_length(2.2), 6.0), "clear", 0};
     return true;
   }
-  if (ball_.pos.x * dir < -20.0 && nearest < 5.0) {
+  if (ball_.pos.x * dir < -20.0 && nearest < 5.0 && random_.chance(kClearChance)) {
     // Clear towards the nearer touchline.
     const double wing = ball_.pos.y > 0.0 ? 1.0 : -1.0;
     const Vec2 to(ball_.pos.x + dir * random_.uniform(20.0, 35.0), wing * random_.uniform(20.0, 30.0));
@@ -345,9 +418,12 @@ void Match::decide(std::vector<Kick_Wish>* kicks, Vec2 targets[2][kTeamSize], bo
   const bool set_piece = is_set_piece(mode_.kind);
   int chasers[2] = {0, 0};
   int reach_cycles[2] = {kPredictionCycles + 1, kPredictionCycles + 1};
+  if (!play || ball_.vel.length() < kShotOverSpeed) shot_side_ = -1;
   if (play) {
     chasers[0] = chaser(0, &reach_cycles[0]);
     chasers[1] = chaser(1, &reach_cycles[1]);
+    // The shooter's teammates leave his shot alone while it flies.
+    if (shot_side_ >= 0) chasers[shot_side_] = 0;
     // A player carrying the ball goes after it himself.
     if (last_kick_side_ >= 0 && last_kick_unum_ > 1) {
       const Player& carrier = at(last_kick_side_, last_kick_unum_);
@@ -362,7 +438,7 @@ void Match::decide(std::vector<Kick_Wish>* kicks, Vec2 targets[2][kTeamSize], bo
     for (int i = 0; i < kTeamSize; ++i) {
       Player& p = players_[side][i];
       move[side][i] = true;
-      if (p.tackle_left > 0) {
+      if (p.tackle_left > 0 || p.react_left > 0) {
         move[side][i] = false;
         continue;
       }
@@ -419,8 +495,11 @@ void Match::decide(std::vector<Kick_Wish>* kicks, Vec2 targets[2][kTeamSize], bo
           }
           // A fast ball of the opponents is hard to stop: a field player
           // gets his foot to it only when it passes close to him.
-          const bool fast_by = last_kick_side_ == other_side(side) && ball_.vel.length() > kFastBall &&
-                               p.pos.dist(ball_.pos) > kFastBallReach;
+          // A shot, as long as it flies, even nearer.
+          const bool shot_by = shot_side_ == other_side(side) && p.pos.dist(ball_.pos) > kShotBlockReach;
+          const bool fast_by = (last_kick_side_ == other_side(side) && ball_.vel.length() > kFastBall &&
+                                p.pos.dist(ball_.pos) > kFastBallReach) ||
+                               shot_by;
           if (play && in_reach(p) && p.kick_cooldown == 0 && !fast_by) {
             Kick_Wish wish{0, 0, Vec2(), "", 0};
             if (choose_kick(p, &wish)) kicks->push_back(wish);
@@ -440,19 +519,23 @@ void Match::decide(std::vector<Kick_Wish>* kicks, Vec2 targets[2][kTeamSize], bo
     }
   }
   if (!play || ball_held_) return;
+  // A player who comes to a ball at an opponent's feet meets the
+  // opponent's foot: the carrier shields it in the same step, and the
+  // ball is contested.
+  shield_ball(kicks);
   // A goalie catches a ball in his area, unless his own side played it to him.
   for (int side = 0; side < 2; ++side) {
     const Player& g = at(side, 1);
     if (g.tackle_left == 0 && g.catch_ban == 0 && last_kick_side_ != side && in_penalty_area(side, ball_.pos) &&
         g.pos.dist(ball_.pos) <= params_.catchable_area) {
       // A fast ball is harder to hold.
-      if (random_.chance(1.0 - 0.34 * ball_.vel.length())) {
+      if (random_.chance(1.0 - kCatchSpeedFactor * ball_.vel.length())) {
         *catch_side = side;
         return;
       }
       // Missed: he parries it wide.
       at(side, 1).catch_ban = 5;
-      const double wide = (ball_.pos.y >= g.pos.y ? 1.0 : -1.0) * random_.uniform(50.0, 110.0);
+      const double wide = (ball_.pos.y >= g.pos.y ? 1.0 : -1.0) * random_.uniform(70.0, 150.0);
       const double base = side == 0 ? 0.0 : 180.0;
       kicks->clear();
       kicks->push_back(Kick_Wish{side, 1, Vec2::polar(random_.uniform(1.2, 2.2), base + (side == 0 ? wide : -wide)),
@@ -474,6 +557,29 @@ void Match::decide(std::vector<Kick_Wish>* kicks, Vec2 targets[2][kTeamSize], bo
   }
 }
 
+void Match::shield_ball(std::vector<Kick_Wish>* kicks) {
+  bool wants[2] = {false, false};
+  for (const Kick_Wish& w : *kicks) wants[w.side] = true;
+  if (wants[0] == wants[1]) return;
+  const int side = wants[0] ? 1 : 0;
+  const Kick_Wish& taker = kicks->front();
+  int best = 0;
+  double best_dist = 1e9;
+  for (int i = 0; i < kTeamSize; ++i) {
+    const Player& p = players_[side][i];
+    if (p.goalie || p.tackle_left > 0 || !in_reach(p)) continue;
+    const double d = p.pos.dist(ball_.pos);
+    if (d < best_dist) {
+      best = p.unum;
+      best_dist = d;
+    }
+  }
+  if (best == 0 || !random_.chance(kShieldChance)) return;
+  const Vec2 away = ball_.pos - at(other_side(side), taker.unum).pos;
+  const Vec2 vel = Vec2::polar(random_.uniform(0.2, 0.6), away.angle_deg() + random_.uniform(-60.0, 60.0));
+  kicks->push_back(Kick_Wish{side, best, vel, "hold", 0});
+}
+
 void Match::update_pointing(int possession) {
   for (int side = 0; side < 2; ++side) {
     for (int i = 0; i < kTeamSize; ++i) {
@@ -483,7 +589,7 @@ void Match::update_pointing(int possession) {
       if (p.catch_ban > 0) --p.catch_ban;
       if (p.run_left > 0) {
         --p.run_left;
-      } else if (p.unum >= 9 && possession == side && random_.chance(0.01)) {
+      } else if (p.unum >= 9 && possession == side && random_.chance(kRunChance)) {
         p.run_left = 15;
       }
     }

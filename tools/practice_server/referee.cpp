@@ -55,6 +55,7 @@ void Match::kick_off_positions() {
       p.point_left = 0;
       p.kick_cooldown = 0;
       p.chase_ban = 0;
+      p.react_left = 0;
     }
     if (side == kicker) {
       at(side, 11).pos = Vec2(-0.4 * dir, 0.0);
