@@ -34,8 +34,8 @@ const Mode_Word kModeWords[] = {
 const double kFoulShare = 0.45;
 
 // The fewest and the most steps a keeper stands before he moves to a shot.
-const int kKeeperReactionLeast = 4;
-const int kKeeperReactionMost = 11;
+const int kKeeperReactionLeast = 5;
+const int kKeeperReactionMost = 12;
 
 // Where each uniform stands at a kick-off, in the left team's frame.
 const Vec2 kKickOffPlaces[kTeamSize] = {

@@ -269,7 +269,9 @@ class Match {
   Vec2 formation_target(const Player& p) const;
   Vec2 goalie_target(const Player& p) const;
   bool choose_kick(const Player& p, Kick_Wish* wish);
-  bool choose_pass(const Player& p, double min_dist, Kick_Wish* wish);
+  // A pass of at least min_dist; with near_goal > 0 only to a teammate
+  // within that distance of the goal he attacks.
+  bool choose_pass(const Player& p, double min_dist, Kick_Wish* wish, double near_goal = 0.0);
   // Which side gets to a ball kicked with vel first (-1 nobody in time),
   // the kicker left out; *who the player.
   int first_to_ball(const Player& kicker, Vec2 vel, int* who) const;

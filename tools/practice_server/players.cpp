@@ -16,33 +16,42 @@ const int kPredictionCycles = 40;
 // the steps; otherwise he stays this far from it, towards his goal.
 const double kPressChance = 0.005;
 const double kMarkDistance = 3.0;
+// A defender who closes down and has the carried ball within reach plays
+// it in this share of the steps.
+const double kWinCarried = 0.15;
+// A ball is carried while its carrier is this near it.
+const double kCarriedDistance = 5.0;
 // A defender within tackling distance of a ball at an opponent's feet
 // tackles in this share of the steps.
 const double kTackleChance = 0.1;
 // A player at the ball makes up to this many dribbles before he passes,
 // and shoots from afar in this share of his decisions.
-const int kMostDribbles = 18;
+const int kMostDribbles = 24;
 // Pressed near the touchline, a player kicks the ball up the line in this
 // share of his decisions.
 const double kOutOfTouch = 0.25;
-const double kLongShot = 0.5;
+const double kLongShot = 0.8;
 const double kShotChance = 0.8;
 // Shots go at this far from the goal's middle (metres), and a defender
-// this near the ball's path (plus 3 cm a metre of his distance) blocks it.
+// this near the ball's path (plus 2 cm a metre of his distance) blocks it.
 const double kShotAimLow = 3.0;
 const double kShotAimHigh = 8.0;
-const double kShotBlockWidth = 0.6;
+const double kShotBlockWidth = 0.5;
 // The distance from the goal within which a player shoots when the way is
 // clear, and the one within which he shoots when pressed.
 const double kShotRange = 22.0;
 const double kPressedShotRange = 26.0;
 const double kLongShotRange = 30.0;
+// Within this distance of the goal a player looks for a teammate in the
+// shooting range in this share of his decisions.
+const double kFinalPassRange = 40.0;
+const double kFinalPassChance = 0.3;
 // A pass the opponents may reach first is played in this share of the
 // choices; the passer allows them this margin (metres).
-const double kRiskyPass = 0.01;
+const double kRiskyPass = 0.002;
 const double kPassMargin = 0.8;
 const double kRunnerBonus = 3.0;
-const double kRiskyThroughBall = 0.15;
+const double kRiskyThroughBall = 0.05;
 // While a forward makes a run, the player at the ball looks for him in
 // this share of his decisions.
 const double kThroughBallChance = 0.04;
@@ -57,14 +66,14 @@ const double kFastBallReach = 0.6;
 const double kShotOverSpeed = 0.5;
 const double kShotBlockReach = 0.3;
 // The deepest a defender's formation place goes (own goal at -52.5).
-const double kDeepestLine = -38.0;
+const double kDeepestLine = -34.0;
 // A keeper holds a ball at his hands with a chance that falls by this much
 // per metre a cycle of its speed.
-const double kCatchSpeedFactor = 0.45;
+const double kCatchSpeedFactor = 0.6;
 // Pressed in his own half, a defender clears the ball in this share of
 // his decisions; a forward starts a run behind the defenders in this share
 // of the steps his team has the ball.
-const double kClearChance = 0.3;
+const double kClearChance = 0.1;
 const double kRunChance = 0.03;
 // A carrier reached by an opponent shields the ball in this share of the
 // steps.
@@ -207,8 +216,9 @@ int Match::first_to_ball(const Player& kicker, Vec2 vel, int* who) const {
   return -1;
 }
 
-bool Match::choose_pass(const Player& p, double min_dist, Kick_Wish* wish) {
+bool Match::choose_pass(const Player& p, double min_dist, Kick_Wish* wish, double near_goal) {
   const double dir = attack_sign(p.side);
+  const Vec2 goal(kPitchHalfLength * dir, 0.0);
   const int other = other_side(p.side);
   double best_score = -1e9;
   int best = 0;
@@ -223,6 +233,7 @@ bool Match::choose_pass(const Player& p, double min_dist, Kick_Wish* wish) {
     if (std::fabs(target.x) > kPitchHalfLength - 3.0) continue;
     const double d = ball_.pos.dist(target);
     if (d < min_dist || d > 38.0) continue;
+    if (near_goal > 0.0 && target.dist(goal) > near_goal) continue;
     const Vec2 vel = (target - ball_.pos).with_length(pass_speed(d, random_.uniform(0.7, 1.3), params_));
     int who = 0;
     const int first = first_to_ball(p, vel, &who);
@@ -269,7 +280,7 @@ bool Match::shot_path_clear(const Player& p, Vec2 target) const {
     const double along = rel.x * unit.x + rel.y * unit.y;
     if (along < 0.0 || along > length) continue;
     const double across = std::fabs(rel.x * unit.y - rel.y * unit.x);
-    if (across < kShotBlockWidth + 0.03 * along) return false;
+    if (across < kShotBlockWidth + 0.02 * along) return false;
   }
   return true;
 }
@@ -350,7 +361,7 @@ bool Match::choose_kick(const Player& p, Kick_Wish* wish) {
   if (std::fabs(ball_.pos.y) > kPitchHalfWidth - 10.0 && nearest < 5.0 && random_.chance(kOutOfTouch)) {
     // Pressed near the touchline: the ball goes up the line, often out.
     const double wing = ball_.pos.y > 0.0 ? 1.0 : -1.0;
-    const Vec2 to(ball_.pos.x + dir * random_.uniform(10.0, 25.0), wing * (kPitchHalfWidth + random_.uniform(-3.0, 6.0)));
+    const Vec2 to(ball_.pos.x + dir * random_.uniform(10.0, 25.0), wing * (kPitchHalfWidth + random_.uniform(-1.0, 8.0)));
     *wish = Kick_Wish{p.side, p.unum, aim((to - ball_.pos).with_length(2.2), 6.0), "clear", 0};
     return true;
   }
@@ -361,6 +372,9 @@ bool Match::choose_kick(const Player& p, Kick_Wish* wish) {
     me.hold_left = 0;
     return true;
   }
+  // Short of the shooting range: the ball to a teammate who is in it.
+  if (to_goal < kFinalPassRange && random_.chance(kFinalPassChance) && choose_pass(p, 5.0, wish, kShotRange - 4.0))
+    return true;
   bool runner = false;
   for (const Player& r : players_[p.side]) runner = runner || r.run_left > 0;
   if (runner && random_.chance(kThroughBallChance) && choose_pass(p, 10.0, wish)) return true;
@@ -378,7 +392,7 @@ bool Match::choose_kick(const Player& p, Kick_Wish* wish) {
   if (std::fabs(ball_.pos.y) > kPitchHalfWidth - 8.0 && nearest < 4.0 && random_.chance(0.5)) {
     // Pressed near the touchline: the ball goes up the line, often out.
     const double wing = ball_.pos.y > 0.0 ? 1.0 : -1.0;
-    const Vec2 to(ball_.pos.x + dir * random_.uniform(15.0, 30.0), wing * (kPitchHalfWidth + random_.uniform(-6.0, 4.0)));
+    const Vec2 to(ball_.pos.x + dir * random_.uniform(15.0, 30.0), wing * (kPitchHalfWidth + random_.uniform(-2.0, 8.0)));
     *wish = Kick_Wish{p.side, p.unum, aim((to - ball_.pos).with_length(2.2), 6.0), "clear", 0};
     return true;
   }
@@ -485,7 +499,7 @@ void Match::decide(std::vector<Kick_Wish>* kicks, Vec2 targets[2][kTeamSize], bo
           // marks where they will get it.
           const int them = other_side(side);
           const bool carried = play && last_kick_side_ == them && last_kick_unum_ > 0 &&
-                               ball_.vel.length() < 1.6 && at(them, last_kick_unum_).pos.dist(ball_.pos) < 3.5;
+                               ball_.vel.length() < 1.6 && at(them, last_kick_unum_).pos.dist(ball_.pos) < kCarriedDistance;
           const bool later = play && reach_cycles[side] > reach_cycles[them];
           if ((carried || later) && !random_.chance(kPressChance)) {
             Ball there = ball_;
@@ -500,7 +514,10 @@ void Match::decide(std::vector<Kick_Wish>* kicks, Vec2 targets[2][kTeamSize], bo
           const bool fast_by = (last_kick_side_ == other_side(side) && ball_.vel.length() > kFastBall &&
                                 p.pos.dist(ball_.pos) > kFastBallReach) ||
                                shot_by;
-          if (play && in_reach(p) && p.kick_cooldown == 0 && !fast_by) {
+          // A carried ball that runs into a defender who closes down is
+          // not always his.
+          const bool lets_go = carried && !random_.chance(kWinCarried);
+          if (play && in_reach(p) && p.kick_cooldown == 0 && !fast_by && !lets_go) {
             Kick_Wish wish{0, 0, Vec2(), "", 0};
             if (choose_kick(p, &wish)) kicks->push_back(wish);
           }
