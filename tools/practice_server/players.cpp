@@ -66,7 +66,7 @@ const double kFastBallReach = 0.6;
 const double kShotOverSpeed = 0.5;
 const double kShotBlockReach = 0.3;
 // The deepest a defender's formation place goes (own goal at -52.5).
-const double kDeepestLine = -34.0;
+const double kDeepestLine = -30.0;
 // A keeper holds a ball at his hands with a chance that falls by this much
 // per metre a cycle of its speed.
 const double kCatchSpeedFactor = 0.6;
