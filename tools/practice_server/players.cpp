@@ -26,10 +26,10 @@ const double kCarriedDistance = 5.0;
 const double kTackleChance = 0.1;
 // A player at the ball makes up to this many dribbles before he passes,
 // and shoots from afar in this share of his decisions.
-const int kMostDribbles = 24;
+const int kMostDribbles = 20;
 // Pressed near the touchline, a player kicks the ball up the line in this
 // share of his decisions.
-const double kOutOfTouch = 0.25;
+const double kOutOfTouch = 0.12;
 const double kLongShot = 0.8;
 const double kShotChance = 0.8;
 // Shots go at this far from the goal's middle (metres), and a defender
@@ -389,7 +389,7 @@ bool Match::choose_kick(const Player& p, Kick_Wish* wish) {
     return true;
   }
   if (choose_pass(p, 10.0, wish)) return true;
-  if (std::fabs(ball_.pos.y) > kPitchHalfWidth - 8.0 && nearest < 4.0 && random_.chance(0.5)) {
+  if (std::fabs(ball_.pos.y) > kPitchHalfWidth - 8.0 && nearest < 4.0 && random_.chance(kOutOfTouch)) {
     // Pressed near the touchline: the ball goes up the line, often out.
     const double wing = ball_.pos.y > 0.0 ? 1.0 : -1.0;
     const Vec2 to(ball_.pos.x + dir * random_.uniform(15.0, 30.0), wing * (kPitchHalfWidth + random_.uniform(-2.0, 8.0)));
