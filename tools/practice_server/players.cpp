@@ -29,8 +29,8 @@ const double kTackleChance = 0.1;
 const int kMostDribbles = 20;
 // Pressed near the touchline, a player kicks the ball up the line in this
 // share of his decisions.
-const double kOutOfTouch = 0.12;
-const double kLongShot = 0.8;
+const double kOutOfTouch = 0.18;
+const double kLongShot = 0.6;
 const double kShotChance = 0.8;
 // Shots go at this far from the goal's middle (metres), and a defender
 // this near the ball's path (plus 2 cm a metre of his distance) blocks it.
@@ -54,7 +54,7 @@ const double kRunnerBonus = 3.0;
 const double kRiskyThroughBall = 0.05;
 // While a forward makes a run, the player at the ball looks for him in
 // this share of his decisions.
-const double kThroughBallChance = 0.04;
+const double kThroughBallChance = 0.06;
 // A dribble goes where the opponents leave the ball this much room
 // (metres), the nearer the goal's direction the better.
 const double kDribbleRoom = 2.0;
