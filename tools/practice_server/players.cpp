@@ -23,14 +23,14 @@ const double kWinCarried = 0.15;
 const double kCarriedDistance = 5.0;
 // A defender within tackling distance of a ball at an opponent's feet
 // tackles in this share of the steps.
-const double kTackleChance = 0.1;
+const double kTackleChance = 0.13;
 // A player at the ball makes up to this many dribbles before he passes,
 // and shoots from afar in this share of his decisions.
 const int kMostDribbles = 20;
 // Pressed near the touchline, a player kicks the ball up the line in this
 // share of his decisions.
-const double kOutOfTouch = 0.18;
-const double kLongShot = 0.6;
+const double kOutOfTouch = 0.12;
+const double kLongShot = 0.45;
 const double kShotChance = 0.8;
 // Shots go at this far from the goal's middle (metres), and a defender
 // this near the ball's path (plus 2 cm a metre of his distance) blocks it.
@@ -78,6 +78,8 @@ const double kRunChance = 0.03;
 // A carrier reached by an opponent shields the ball in this share of the
 // steps.
 const double kShieldChance = 0.9;
+// Within this distance of the touchline he pokes the ball out instead.
+const double kPokeOutBand = 6.0;
 
 double clamp(double v, double low, double high) { return v < low ? low : (v > high ? high : v); }
 
@@ -359,9 +361,9 @@ bool Match::choose_kick(const Player& p, Kick_Wish* wish) {
       return choose_shot(p, target, wish);
   }
   if (std::fabs(ball_.pos.y) > kPitchHalfWidth - 10.0 && nearest < 5.0 && random_.chance(kOutOfTouch)) {
-    // Pressed near the touchline: the ball goes up the line, often out.
+    // Pressed near the touchline: the ball goes out up the line.
     const double wing = ball_.pos.y > 0.0 ? 1.0 : -1.0;
-    const Vec2 to(ball_.pos.x + dir * random_.uniform(10.0, 25.0), wing * (kPitchHalfWidth + random_.uniform(-1.0, 8.0)));
+    const Vec2 to(ball_.pos.x + dir * random_.uniform(5.0, 15.0), wing * (kPitchHalfWidth + random_.uniform(2.0, 8.0)));
     *wish = Kick_Wish{p.side, p.unum, aim((to - ball_.pos).with_length(2.2), 6.0), "clear", 0};
     return true;
   }
@@ -390,9 +392,9 @@ bool Match::choose_kick(const Player& p, Kick_Wish* wish) {
   }
   if (choose_pass(p, 10.0, wish)) return true;
   if (std::fabs(ball_.pos.y) > kPitchHalfWidth - 8.0 && nearest < 4.0 && random_.chance(kOutOfTouch)) {
-    // Pressed near the touchline: the ball goes up the line, often out.
+    // Pressed near the touchline: the ball goes out up the line.
     const double wing = ball_.pos.y > 0.0 ? 1.0 : -1.0;
-    const Vec2 to(ball_.pos.x + dir * random_.uniform(15.0, 30.0), wing * (kPitchHalfWidth + random_.uniform(-2.0, 8.0)));
+    const Vec2 to(ball_.pos.x + dir * random_.uniform(5.0, 15.0), wing * (kPitchHalfWidth + random_.uniform(2.0, 8.0)));
     *wish = Kick_Wish{p.side, p.unum, aim((to - ball_.pos).with_length(2.2), 6.0), "clear", 0};
     return true;
   }
@@ -593,7 +595,10 @@ void Match::shield_ball(std::vector<Kick_Wish>* kicks) {
   }
   if (best == 0 || !random_.chance(kShieldChance)) return;
   const Vec2 away = ball_.pos - at(other_side(side), taker.unum).pos;
-  const Vec2 vel = Vec2::polar(random_.uniform(0.2, 0.6), away.angle_deg() + random_.uniform(-60.0, 60.0));
+  Vec2 vel = Vec2::polar(random_.uniform(0.2, 0.6), away.angle_deg() + random_.uniform(-60.0, 60.0));
+  // Near the touchline he pokes it out.
+  if (std::fabs(ball_.pos.y) > kPitchHalfWidth - kPokeOutBand)
+    vel = Vec2(random_.uniform(-0.5, 0.5), (ball_.pos.y > 0.0 ? 1.0 : -1.0) * random_.uniform(1.2, 2.0));
   kicks->push_back(Kick_Wish{side, best, vel, "hold", 0});
 }
 
