@@ -31,7 +31,7 @@ const Mode_Word kModeWords[] = {
 
 // The share of tackles on a player at the ball that the referee calls a
 // foul.
-const double kFoulShare = 0.75;
+const double kFoulShare = 0.85;
 
 // The fewest and the most steps a keeper stands before he moves to a shot.
 const int kKeeperReactionLeast = 5;

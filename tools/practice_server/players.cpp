@@ -26,7 +26,7 @@ const double kCarriedDistance = 5.0;
 const double kTackleChance = 0.13;
 // A player at the ball makes up to this many dribbles before he passes,
 // and shoots from afar in this share of his decisions.
-const int kMostDribbles = 20;
+const int kMostDribbles = 22;
 // Pressed near the touchline, a player kicks the ball up the line in this
 // share of his decisions.
 const double kOutOfTouch = 0.12;
@@ -69,7 +69,7 @@ const double kShotBlockReach = 0.3;
 const double kDeepestLine = -30.0;
 // A keeper holds a ball at his hands with a chance that falls by this much
 // per metre a cycle of its speed.
-const double kCatchSpeedFactor = 0.6;
+const double kCatchSpeedFactor = 0.4;
 // Pressed in his own half, a defender clears the ball in this share of
 // his decisions; a forward starts a run behind the defenders in this share
 // of the steps his team has the ball.
