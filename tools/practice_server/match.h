@@ -257,6 +257,9 @@ class Match {
   void decide_still(std::vector<Kick_Wish>* kicks);
   void apply_kicks(const std::vector<Kick_Wish>& wishes, Step_Report* report, Mode_Kind mode_before);
   bool choose_dribble(const Player& p, Kick_Wish* wish);
+  // Whether p, a midfielder or forward at the ball, is out wide near the
+  // goal he attacks.
+  bool wide_of_goal(const Player& p) const;
   // An opponent's kick at a ball within reach of one of side's players
   // becomes a contest: he kicks too.
   void shield_ball(std::vector<Kick_Wish>* kicks);

@@ -58,6 +58,12 @@ const double kThroughBallChance = 0.06;
 // A dribble goes where the opponents leave the ball this much room
 // (metres), the nearer the goal's direction the better.
 const double kDribbleRoom = 2.0;
+// A forward with the ball beyond this x (towards the goal he attacks) and
+// this far from the middle makes for the goal line (reached at
+// kBylineRun), and shoots only once nearer the middle.
+const double kBylineFrom = 36.0;
+const double kBylineWidth = 12.0;
+const double kBylineRun = 49.5;
 // A ball of the other team faster than this gets stopped only within this
 // distance.
 const double kFastBall = 1.4;
@@ -292,8 +298,29 @@ bool Match::choose_shot(const Player& p, Vec2 target, Kick_Wish* wish) {
   return true;
 }
 
+bool Match::wide_of_goal(const Player& p) const {
+  const double x = ball_.pos.x * attack_sign(p.side);
+  return p.unum >= 6 && x > kBylineFrom && std::fabs(ball_.pos.y) > kBylineWidth;
+}
+
 bool Match::choose_dribble(const Player& p, Kick_Wish* wish) {
   const double dir = attack_sign(p.side);
+  if (wide_of_goal(p)) {
+    // A forward out wide near the goal runs at the goal line, then pushes
+    // the ball along it towards the goal.
+    const double wing = ball_.pos.y > 0.0 ? 1.0 : -1.0;
+    Vec2 vel;
+    if (ball_.pos.x * dir < kBylineRun) {
+      const Vec2 to(dir * (kBylineRun + 1.0), ball_.pos.y - wing * 2.0);
+      vel = (to - ball_.pos).with_length(random_.uniform(0.9, 1.3));
+      const double room = (kPitchHalfLength - 1.2 - ball_.pos.x * dir) * (1.0 - params_.ball_decay);
+      if (vel.x * dir > room) vel.x = dir * (room > 0.0 ? room : 0.0);
+    } else {
+      vel = Vec2(dir * random_.uniform(-0.05, 0.02), -wing * random_.uniform(1.2, 1.6));
+    }
+    *wish = Kick_Wish{p.side, p.unum, vel, "dribble", 0};
+    return true;
+  }
   const Vec2 goal(kPitchHalfLength * dir, 0.0);
   const int other = other_side(p.side);
   // Towards the goal, into the direction that keeps the ball farthest from
@@ -353,7 +380,9 @@ bool Match::choose_kick(const Player& p, Kick_Wish* wish) {
   }
   if (last_kick_side_ != p.side || last_kick_unum_ != p.unum) me.dribbles_left = 1 + random_.below(kMostDribbles);
   const double to_goal = p.pos.dist(goal);
-  if (to_goal < kLongShotRange) {
+  const bool wide = wide_of_goal(p);
+  if (wide && me.dribbles_left < 2) me.dribbles_left = 2;
+  if (to_goal < kLongShotRange && !wide) {
     const Vec2 target = shot_target(p);
     const bool clear = shot_path_clear(p, target);
     if ((to_goal < kShotRange && (clear || nearest < 3.0) && random_.chance(kShotChance)) ||
