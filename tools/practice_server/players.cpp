@@ -61,8 +61,8 @@ const double kDribbleRoom = 2.0;
 // A forward with the ball beyond this x (towards the goal he attacks) and
 // this far from the middle makes for the goal line (reached at
 // kBylineRun), and shoots only once nearer the middle.
-const double kBylineFrom = 36.0;
-const double kBylineWidth = 12.0;
+const double kBylineFrom = 30.0;
+const double kBylineWidth = 10.0;
 const double kBylineRun = 49.5;
 // A ball of the other team faster than this gets stopped only within this
 // distance.
@@ -381,7 +381,7 @@ bool Match::choose_kick(const Player& p, Kick_Wish* wish) {
   if (last_kick_side_ != p.side || last_kick_unum_ != p.unum) me.dribbles_left = 1 + random_.below(kMostDribbles);
   const double to_goal = p.pos.dist(goal);
   const bool wide = wide_of_goal(p);
-  if (wide && me.dribbles_left < 2) me.dribbles_left = 2;
+  if (wide && me.dribbles_left < 4) me.dribbles_left = 4;
   if (to_goal < kLongShotRange && !wide) {
     const Vec2 target = shot_target(p);
     const bool clear = shot_path_clear(p, target);
