@@ -24,21 +24,23 @@ const double kCarriedDistance = 5.0;
 // A defender within tackling distance of a ball at an opponent's feet
 // tackles in this share of the steps.
 const double kTackleChance = 0.13;
-// A player at the ball makes up to this many dribbles before he passes,
-// and shoots from afar in this share of his decisions.
+// A player at the ball makes up to this many dribbles before he passes.
 const int kMostDribbles = 22;
-// Pressed near the touchline, a player kicks the ball up the line in this
-// share of his decisions.
+// Pressed near the touchline, a player kicks the ball out up the line in
+// this share of his decisions.
 const double kOutOfTouch = 0.12;
-const double kLongShot = 0.45;
+// Within the shooting range a player with a clear way shoots in this share
+// of his decisions; beyond it, up to the long shot range, in this one.
 const double kShotChance = 0.8;
+const double kLongShot = 0.45;
 // Shots go at this far from the goal's middle (metres), and a defender
 // this near the ball's path (plus 2 cm a metre of his distance) blocks it.
 const double kShotAimLow = 3.0;
 const double kShotAimHigh = 8.0;
 const double kShotBlockWidth = 0.5;
 // The distance from the goal within which a player shoots when the way is
-// clear, and the one within which he shoots when pressed.
+// clear, the one within which he shoots when pressed, and the farthest he
+// shoots from.
 const double kShotRange = 22.0;
 const double kPressedShotRange = 26.0;
 const double kLongShotRange = 30.0;
@@ -50,6 +52,8 @@ const double kFinalPassChance = 0.3;
 // choices; the passer allows them this margin (metres).
 const double kRiskyPass = 0.002;
 const double kPassMargin = 0.8;
+// A forward who runs behind the defenders counts this much more as a
+// receiver, and a ball to him is risked in this share of the choices.
 const double kRunnerBonus = 3.0;
 const double kRiskyThroughBall = 0.05;
 // While a forward makes a run, the player at the ball looks for him in
@@ -58,9 +62,9 @@ const double kThroughBallChance = 0.06;
 // A dribble goes where the opponents leave the ball this much room
 // (metres), the nearer the goal's direction the better.
 const double kDribbleRoom = 2.0;
-// A forward with the ball beyond this x (towards the goal he attacks) and
-// this far from the middle makes for the goal line (reached at
-// kBylineRun), and shoots only once nearer the middle.
+// A midfielder or forward with the ball beyond this x (towards the goal he
+// attacks) and this far from the middle makes for the goal line (reached
+// at kBylineRun), and shoots only once nearer the middle.
 const double kBylineFrom = 30.0;
 const double kBylineWidth = 10.0;
 const double kBylineRun = 49.5;
@@ -68,7 +72,8 @@ const double kBylineRun = 49.5;
 // distance.
 const double kFastBall = 1.4;
 const double kFastBallReach = 0.6;
-// A shot is on its way until it is slower than this.
+// A shot is on its way until it is slower than this; while it is, a field
+// player stops it only when it passes this near him.
 const double kShotOverSpeed = 0.5;
 const double kShotBlockReach = 0.3;
 // The deepest a defender's formation place goes (own goal at -52.5).
