@@ -178,6 +178,7 @@ void TConfig::init_config() {
   kolvado_config_file = false;
   offline = false;
   export_stats = false;
+  world_dump = false;
 
   compute_kickable_area();
 }
@@ -291,6 +292,8 @@ const Key_Entry kKeys[] = {
     INTEGER_KEY(flush_freq),
     INTEGER_KEY(ball_stop_power),
     INTEGER_KEY(my_intercept_step),
+    // The world as read from each view, for checks against a game log.
+    ON_OFF_KEY(world_dump),
     // Texts.
     CHECKED_TEXT_KEY(server, host_text),
     TEXT_KEY(log_file),
@@ -422,7 +425,7 @@ const Key_Entry kKeys[] = {
 #undef PRESENCE_KEY
 #undef ON_OFF_KEY
 
-static_assert(sizeof kKeys / sizeof kKeys[0] == 147, "146 keys of the settings and export_stats");
+static_assert(sizeof kKeys / sizeof kKeys[0] == 148, "146 keys of the settings, export_stats and world_dump");
 
 // ---------------------------------------------------------------------------
 // Word helpers: every scan stops at the terminating NUL.
@@ -529,7 +532,12 @@ bool TConfig::apply_config_line(char* line) {
     }
     if (accepted && entry->also_set != nullptr) this->*entry->also_set = true;
   }
-  if (!accepted) std::printf("   illegal line : %s", line);
+  if (!accepted) {
+    // One message a line, also for a piece of a long line, a line cut at a
+    // zero byte and a last line without its line end.
+    const size_t length = std::strlen(line);
+    std::printf("   illegal line : %s%s", line, length > 0 && line[length - 1] == '\n' ? "" : "\n");
+  }
   return accepted;
 }
 

@@ -188,6 +188,10 @@ class TConfig {
   // Write the event table and the match summary at the end of the run.
   bool export_stats;
 
+  // Write the ball and every player as read from each view to
+  // ./datacomp/world.txt (a check of the view reader against a game log).
+  bool world_dump;
+
   TConfig();
   ~TConfig();
   TConfig(const TConfig&) = delete;
@@ -245,12 +249,15 @@ class TConfig {
  private:
   bool log_wanted(bool flag) const { return flag || print_on_screen || save_log; }
   bool error_wanted(bool flag) const { return flag || error_on_screen || save_log; }
-  void write_line(FILE** file, const char* name, int* lines, const char* text, bool to_stdout);
+  void write_line(FILE** file, const char* name, int* lines, bool* failed, const char* text, bool to_stdout);
 
   FILE* rlog_stream_ = nullptr;
   FILE* rerr_stream_ = nullptr;
   int rlog_lines_ = 0;
   int rerr_lines_ = 0;
+  // A log file that could not be opened or written: said once, not tried again.
+  bool rlog_failed_ = false;
+  bool rerr_failed_ = false;
 };
 
 #endif

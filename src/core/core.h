@@ -5,6 +5,7 @@
 #define COACH_CORE_H
 
 #include <csignal>
+#include <cstdio>
 
 #include "config.h"
 #include "kolvadocoach.h"
@@ -35,6 +36,12 @@ class TCore : public TConfig {
   TDecision decision;
   TCoach_Parser* parser;
   bool init_answered;  // an init reply came from the server
+  bool view_received;  // a global view or look reply came from the server
+  // Set by main once the start-up waits are over: "(eye on)" goes out then,
+  // or as soon as the init reply arrives when it comes later, so that it goes
+  // to the port the reply came from.
+  bool eye_due;
+  bool eye_sent;
 
   explicit TCore(TTransfer* link);
   ~TCore();
@@ -53,9 +60,17 @@ class TCore : public TConfig {
   // statistics, the decision hook and the advice policy.
   void process_datagram(const char* text);
 
+  // Sends "(eye on)" once, when it is due and the init has been answered.
+  // Runs with SIGIO blocked (in the handler, or main blocks it).
+  void switch_eye_when_answered();
+
   // One log line with what the world state holds at the end of the run
   // (written where the log settings say).
   void log_world_summary();
+  // With world_dump on: one line per view to ./datacomp/world.txt, the ball
+  // and every player as read (see dump_world in core.cpp); closed at the end.
+  void dump_world();
+  void close_world_dump();
 
   // Commands of the coach protocol; each returns the link's send result.
   int switch_eye(Eye_Status status);
@@ -80,6 +95,8 @@ class TCore : public TConfig {
   int send_move(bool object_fits, int length, const char* command);
 
   TTransfer* link_;
+  FILE* world_dump_ = nullptr;
+  bool world_dump_failed_ = false;
 };
 
 #endif

@@ -17,12 +17,17 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 std::string with_zero(const std::string& text) { return text + std::string(1, '\0'); }
 
-// Runs the coach against server until the handshake is done.
+// The smallest global view: a run that saw one has followed a game.
+const char kView[] = "(see_global 0 ((b) 0 0 0 0))";
+
+// Runs the coach against server until the handshake is done and the first
+// view is sent.
 void handshake(StandInServer& server, CoachProcess& coach, const std::vector<std::string>& args = {},
                const std::string& reply = "(init l ok)") {
   coach.start(args);
   ASSERT_TRUE(server.await_init(nullptr, reply));
   ASSERT_TRUE(server.receive_until("(eye on)", nullptr, 5.0));
+  server.send(kView);
 }
 
 TEST(CoachRun, HandshakeGoesToTheNewPortAndEndsBySilence) {
@@ -40,6 +45,7 @@ TEST(CoachRun, HandshakeGoesToTheNewPortAndEndsBySilence) {
   EXPECT_EQ(server.reply_port(), eye.local_port);
 
   // Keep it alive for a while, then fall silent.
+  server.send(kView);
   for (int i = 0; i < 20; ++i) {
     server.send("(hear 0 referee before_kick_off)");
     usleep(20000);
@@ -99,6 +105,8 @@ TEST(CoachRun, PortAndTeamNameFromTheConfigurationFile) {
   ASSERT_TRUE(server->await_init(&init));
   EXPECT_EQ(with_zero("(init MyTeam (version 8.05))"), init.bytes);
   EXPECT_EQ(6010, init.local_port);
+  ASSERT_TRUE(server->receive_until("(eye on)", nullptr, 5.0));
+  server->send(kView);
   EXPECT_EQ(0, coach.wait(10.0));
 }
 
@@ -222,6 +230,88 @@ TEST(CoachRun, RefusedInitIsNotAnAnswer) {
   ASSERT_TRUE(server.await_init(nullptr, "(error no_such_team)"));
   EXPECT_EQ(1, coach.wait(10.0));
   EXPECT_TRUE(contains(coach.stderr_text(), "never answered the init"));
+}
+
+// An init reply that comes after the start-up waits (a loaded machine, a
+// server on another host or still starting): "(eye on)" still goes to the
+// port the reply came from, and the run follows the game.
+TEST(CoachRun, LateInitReplyStillGetsTheEyeOnItsPort) {
+  for (const bool offline : {false, true}) {
+    SCOPED_TRACE(offline ? "trainer" : "online coach");
+    StandInServer server;
+    const std::string conf = conf_for(server.port());
+    CoachProcess coach(conf.c_str());
+    coach.start(offline ? std::vector<std::string>{"-offline"} : std::vector<std::string>{});
+    ASSERT_TRUE(server.await_init(nullptr, ""));
+    usleep(300000);
+    server.send(offline ? "(init ok)" : "(init l ok)");
+    Datagram eye;
+    ASSERT_TRUE(server.receive_until("(eye", &eye, 5.0));
+    EXPECT_EQ(with_zero("(eye on)"), eye.bytes);
+    EXPECT_EQ(server.reply_port(), eye.local_port);
+    // Sent once, not again with every later datagram.
+    server.send(kView);
+    server.send("(hear 0 referee before_kick_off)");
+    EXPECT_EQ(0, coach.wait(10.0));
+    server.drain(0.2, 2.0);
+    int eyes = 0;
+    for (const Datagram& d : server.received) eyes += d.text() == "(eye on)" ? 1 : 0;
+    EXPECT_EQ(1, eyes);
+    EXPECT_EQ("", coach.stderr_text());
+  }
+}
+
+// An online run whose init was answered but that never got a view has
+// followed no game: it says so and ends with status 1. The trainer is not
+// bound to views.
+TEST(CoachRun, AnsweredInitWithoutAnyViewEndsWithStatusOne) {
+  StandInServer server;
+  const std::string conf = conf_for(server.port());
+  CoachProcess coach(conf.c_str());
+  coach.start();
+  ASSERT_TRUE(server.await_init(nullptr, "(init l ok)"));
+  ASSERT_TRUE(server.receive_until("(eye on)", nullptr, 5.0));
+  server.send("(hear 0 referee before_kick_off)");
+  EXPECT_EQ(1, coach.wait(10.0));
+  const std::string err = coach.stderr_text();
+  EXPECT_EQ("coach: the server at 127.0.0.1:" + std::to_string(server.port()) +
+                " answered the init but sent no view\n",
+            err);
+  EXPECT_TRUE(contains(coach.stdout_text(), "Shutting down the Coach...\n"));
+}
+
+// With world_dump on, one line per view: the ball, then the players by
+// field side (ours on the right here) and number, "-" for those not seen.
+// Off by default: no file.
+TEST(CoachRun, WorldDumpWritesEachViewByFieldSide) {
+  const std::string view =
+      "(see_global 12 ((g r) 52.5 0) ((g l) -52.5 0) ((b) -12.0513 4.3307 0.812339 -0.0520158) "
+      "((p \"Kolvado\" 1 goalie) -49.9 0.21 -1.2e-09 3.4e-10 91 -40) "
+      "((p \"Opponent\" 4) -20.1 -14.6 -0.139 -0.0019 -180 35 t))";
+  // The handshake's empty view first.
+  std::string empty = "0 b 0 0 0 0";
+  std::string expected = "12 b -12.0513 4.3307 0.812339 -0.0520158";
+  for (int unum = 1; unum <= 11; ++unum) {
+    empty += " l" + std::to_string(unum) + " -";
+    expected += unum == 4 ? " l4 -20.1 -14.6 -0.139 -0.0019 -180 35" : " l" + std::to_string(unum) + " -";
+  }
+  for (int unum = 1; unum <= 11; ++unum) {
+    empty += " r" + std::to_string(unum) + " -";
+    expected += unum == 1 ? " r1 -49.9 0.21 -1.2e-09 3.4e-10 91 -40" : " r" + std::to_string(unum) + " -";
+  }
+  empty += "\n";
+  expected += "\n";
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    StandInServer server;
+    const std::string conf = conf_for(server.port(), on ? "world_dump on\n" : "");
+    CoachProcess coach(conf.c_str());
+    handshake(server, coach, {}, "(init r ok)");
+    server.send(view);
+    EXPECT_EQ(0, coach.wait(10.0));
+    EXPECT_EQ(on ? empty + expected : "", coach.file_text("datacomp/world.txt"));
+    EXPECT_EQ(on, access((coach.dir() + "/datacomp/world.txt").c_str(), F_OK) == 0);
+  }
 }
 
 }  // namespace
