@@ -65,9 +65,18 @@ const double kDribbleRoom = 2.0;
 // A midfielder or forward with the ball beyond this x (towards the goal he
 // attacks) and this far from the middle makes for the goal line (reached
 // at kBylineRun), and shoots only once nearer the middle.
-const double kBylineFrom = 30.0;
+const double kBylineFrom = 24.0;
 const double kBylineWidth = 10.0;
 const double kBylineRun = 49.5;
+// Along the line the ball drifts towards the goal by up to this share of
+// its speed.
+const double kBylineDrift = 0.08;
+// On his way there he comes this much nearer the middle (metres).
+const double kBylineCut = 2.0;
+// Once this near the goal line (x) he goes on along it until this near
+// the middle.
+const double kBylineNear = 45.0;
+const double kBylineInner = 7.0;
 // A ball of the other team faster than this gets stopped only within this
 // distance.
 const double kFastBall = 1.4;
@@ -305,7 +314,8 @@ bool Match::choose_shot(const Player& p, Vec2 target, Kick_Wish* wish) {
 
 bool Match::wide_of_goal(const Player& p) const {
   const double x = ball_.pos.x * attack_sign(p.side);
-  return p.unum >= 6 && x > kBylineFrom && std::fabs(ball_.pos.y) > kBylineWidth;
+  const double width = x > kBylineNear ? kBylineInner : kBylineWidth;
+  return p.unum >= 6 && x > kBylineFrom && std::fabs(ball_.pos.y) > width;
 }
 
 bool Match::choose_dribble(const Player& p, Kick_Wish* wish) {
@@ -316,12 +326,18 @@ bool Match::choose_dribble(const Player& p, Kick_Wish* wish) {
     const double wing = ball_.pos.y > 0.0 ? 1.0 : -1.0;
     Vec2 vel;
     if (ball_.pos.x * dir < kBylineRun) {
-      const Vec2 to(dir * (kBylineRun + 1.0), ball_.pos.y - wing * 2.0);
+      const Vec2 to(dir * (kBylineRun + 1.0), ball_.pos.y - wing * kBylineCut);
       vel = (to - ball_.pos).with_length(random_.uniform(0.9, 1.3));
       const double room = (kPitchHalfLength - 1.2 - ball_.pos.x * dir) * (1.0 - params_.ball_decay);
       if (vel.x * dir > room) vel.x = dir * (room > 0.0 ? room : 0.0);
     } else {
-      vel = Vec2(dir * random_.uniform(-0.05, 0.02), -wing * random_.uniform(1.2, 1.6));
+      // Along the line, drifting a little towards the goal, but not so
+      // much that the ball would cross the line before he reaches it.
+      const double room = (kPitchHalfLength - 0.8 - ball_.pos.x * dir) * (1.0 - params_.ball_decay);
+      const double speed = random_.uniform(1.2, 1.6);
+      double drift = speed * random_.uniform(-0.02, kBylineDrift);
+      if (drift > room) drift = room > 0.0 ? room : 0.0;
+      vel = Vec2(dir * drift, -wing * speed);
     }
     *wish = Kick_Wish{p.side, p.unum, vel, "dribble", 0};
     return true;
