@@ -28,7 +28,7 @@ const double kTackleChance = 0.13;
 const int kMostDribbles = 22;
 // Pressed near the touchline, a player kicks the ball out up the line in
 // this share of his decisions.
-const double kOutOfTouch = 0.12;
+const double kOutOfTouch = 0.16;
 // Within the shooting range a player with a clear way shoots in this share
 // of his decisions; beyond it, up to the long shot range, in this one.
 const double kShotChance = 0.8;
@@ -72,7 +72,7 @@ const double kBylineRun = 49.5;
 // its speed.
 const double kBylineDrift = 0.08;
 // On his way there he comes this much nearer the middle (metres).
-const double kBylineCut = 2.0;
+const double kBylineCut = 1.8;
 // Once this near the goal line (x) he goes on along it until this near
 // the middle.
 const double kBylineNear = 45.0;
