@@ -71,10 +71,10 @@ const double kBylineRun = 49.5;
 // Along the line the ball drifts towards the goal by up to this share of
 // its speed.
 const double kBylineDrift = 0.08;
-// On his way there he comes this much nearer the middle (metres).
+// Each push on his way there aims this much nearer the middle (metres).
 const double kBylineCut = 1.8;
-// Once this near the goal line (x) he goes on along it until this near
-// the middle.
+// Beyond this x he keeps going for the line and along it until he is this
+// near the middle.
 const double kBylineNear = 45.0;
 const double kBylineInner = 7.0;
 // A ball of the other team faster than this gets stopped only within this
