@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "export.h"
+
 TCore::TCore(TTransfer* link)
     : server_alive(true),
       cycle(0),
       silent_ticks(0),
       timer_step(0),
       sbe(nullptr),
+      exact_sbe(nullptr),
       info(new TInfo),
       suspend_mask(nullptr),
       parser(nullptr),
@@ -21,6 +24,7 @@ TCore::TCore(TTransfer* link)
 }
 
 TCore::~TCore() {
+  delete exact_sbe;
   delete sbe;
   delete info;
 }
@@ -33,14 +37,34 @@ void TCore::get_config(int argc, char** argv) {
   timer_step = simulator_step / 10;
 }
 
+const char* TCore::client_version() const { return statistics_mode == statistics_exact ? "14" : "8.05"; }
+
+// "(init TEAM (version V))" to the online coaches' port, "(init (version
+// V))" to the trainer's; replies "(init l ok)" / "(init r ok)" / "(init ok)"
+// or "(error no_such_team)", "(error already_have_coach)", ...
 int TCore::init() {
   link_->init_connection();
   char command[kCommandSize];
   if (offline)
-    std::snprintf(command, sizeof command, "(init (version 8.05))");
+    std::snprintf(command, sizeof command, "(init (version %s))", client_version());
   else
-    std::snprintf(command, sizeof command, "(init %s (version 8.05))", team_name);
+    std::snprintf(command, sizeof command, "(init %s (version %s))", team_name, client_version());
   return send(command);
+}
+
+void TCore::make_statistics(const char* pass_log_path) {
+  if (statistics_mode != statistics_exact || exact_sbe != nullptr) return;
+  exact_sbe = new TSBE_Exact(this, info, &cycle, pass_log_path);
+}
+
+void TCore::report_statistics() {
+  if (exact_sbe != nullptr) {
+    exact_sbe->log_report(true);
+    export_statistics(statistics_view(*exact_sbe), this, *info);
+  } else {
+    sbe->log_report(true);
+    export_statistics(*sbe, this, *info);
+  }
 }
 
 void TCore::process_datagram(const char* text) {
@@ -48,7 +72,10 @@ void TCore::process_datagram(const char* text) {
   if (std::strncmp(text, "(init ", 6) == 0) init_answered = true;
   if (info->message_kind == kMessageVisual) {
     rlog("a see received:calling decision");
-    sbe->update_behavior_model();
+    if (exact_sbe != nullptr)
+      exact_sbe->update_behavior_model();
+    else
+      sbe->update_behavior_model();
     decision.decision();
     coach.process();
   } else if (std::strncmp(text, "(think)", 7) == 0) {

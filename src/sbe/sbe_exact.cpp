@@ -1,0 +1,498 @@
+// The exact estimator: each view's touches (a kick flag with the ball in
+// that player's own kickable area, the onset of a tackle with the ball in
+// his tackle area, a goalie's catch the referee announced), the movements
+// between touches, the inferred player types and possession.
+#include "sbe_exact.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace {
+// Positions are printed to about 1e-4 m: a player this much beyond his
+// kickable area may still have had the ball.
+const float kReachMargin = 0.001f;
+// The ball's velocity is printed to 6 significant digits.
+const float kVelocityMargin = 1e-4f;
+// A move shorter than this says too little about a player's decay.
+const float kMinInferenceMove2 = 0.09f;  // (0.3 m)^2
+// A ratio of velocity to move within this of a type's decay votes for it.
+const float kDecayTolerance = 0.0004f;
+// Votes that settle a type: at least this many, and twice the runner-up's.
+const int kVotesToDecide = 4;
+// Once settled with this many votes, a type is no longer watched.
+const int kVotesToStop = 40;
+// The untouched ball is followed for at most this many steps.
+const int kMaxPathSteps = 200;
+// At or below this speed the untouched ball is taken as stopped.
+const float kStoppedSpeed = 0.01f;
+// Passes opened after this cycle are not written to the pass log.
+const int kLastLoggedCycle = 6000;
+const double kDegToRad = 3.14159265358979323846 / 180.0;
+
+bool is_offside_event(int event) { return event == offside_l || event == offside_r; }
+}  // namespace
+
+TSBE_Exact::TSBE_Exact(TConfig* config, const TInfo* info, const int* cycle, const char* pass_log_path)
+    : config_(config), info_(info), cycle_(cycle) {
+  for (int i = 0; i < kTeamEntries; ++i) {
+    our_players[i].attach(config, info, cycle);
+    our_players[i].set_uniform(i);
+    our_players[i].set_side(our_team);
+    their_players[i].attach(config, info, cycle);
+    their_players[i].set_uniform(i);
+    their_players[i].set_side(their_team);
+  }
+  if (pass_log_path == nullptr) return;
+  log_file = std::fopen(pass_log_path, "w");
+  if (log_file == nullptr) {
+    char text[512];
+    std::snprintf(text, sizeof text, "pass log disabled: cannot open %s: %s", pass_log_path, std::strerror(errno));
+    config_->rlog(text, true);
+  }
+}
+
+TSBE_Exact::~TSBE_Exact() {
+  if (log_file != nullptr) std::fclose(log_file);
+}
+
+Team_Side TSBE_Exact::side_of(Team_Value team) const {
+  if (team == our_team) return info_->side;
+  return info_->side == side_left ? side_right : side_left;
+}
+
+// ---- player types ----
+
+int TSBE_Exact::player_type_of(Team_Value team, int unum) const {
+  if (unum < 1 || unum > 11) return -1;
+  const World_Player_Info& w = world(team, unum);
+  if (team == our_team && w.player_type >= 0 && w.player_type < info_->player_type_count) return w.player_type;
+  if (w.goalie && w.type_changes == 0) return 0;
+  return state(team, unum).inferred_type;
+}
+
+float TSBE_Exact::widest_kickable_area() const {
+  const Server_Param_Info& sp = info_->server_params;
+  float widest = 0.0f;
+  for (int t = 0; t < info_->player_type_count; ++t) {
+    const Player_Type_Info& type = info_->player_types[t];
+    if (!type.known) continue;
+    const float area = type.player_size + type.kickable_margin + sp.ball_size;
+    if (area > widest) widest = area;
+  }
+  if (widest > 0.0f) return widest;
+  return sp.player_size + sp.kickable_margin + config_->kickable_margin_delta_max + sp.ball_size;
+}
+
+float TSBE_Exact::kickable_area_of(Team_Value team, int unum) const {
+  const int type = player_type_of(team, unum);
+  if (type >= 0 && type < info_->player_type_count && info_->player_types[type].known) {
+    const Player_Type_Info& t = info_->player_types[type];
+    return t.player_size + t.kickable_margin + info_->server_params.ball_size;
+  }
+  if (type == 0 && info_->player_type_count == 0) {
+    const Server_Param_Info& sp = info_->server_params;
+    return sp.player_size + sp.kickable_margin + sp.ball_size;
+  }
+  return widest_kickable_area();
+}
+
+// The server moves a player by his velocity before it decays, so his move
+// from one view to the next is his new velocity divided by his type's
+// decay (apart from collisions and the server placing him): the ratio
+// names the type when the types' decays differ.
+void TSBE_Exact::infer_types() {
+  const int types = info_->player_type_count;
+  if (types <= 1) return;
+  for (int team = 0; team < 2; ++team) {
+    for (int unum = 1; unum <= 11; ++unum) {
+      const World_Player_Info& w = world(static_cast<Team_Value>(team), unum);
+      Exact_Player_State& s = players_[team][unum];
+      if (w.type_changes != s.type_changes) {
+        std::memset(s.votes, 0, sizeof s.votes);
+        s.inferred_type = -1;
+        s.type_changes = w.type_changes;
+      }
+      if (!w.seen || !s.seen) continue;
+      if (team == our_team && w.player_type >= 0) continue;
+      if (s.inferred_type >= 0 && s.votes[s.inferred_type] >= kVotesToStop) continue;
+      const TPoint d = w.pos - s.pos;
+      const float d2 = d.x * d.x + d.y * d.y;
+      if (d2 < kMinInferenceMove2) continue;
+      const float ratio = (w.vel.x * d.x + w.vel.y * d.y) / d2;
+      int nearest = -1;
+      float nearest_gap = kDecayTolerance;
+      for (int t = 0; t < types; ++t) {
+        const float gap = std::fabs(info_->player_types[t].player_decay - ratio);
+        if (info_->player_types[t].known && gap <= nearest_gap) {
+          nearest_gap = gap;
+          nearest = t;
+        }
+      }
+      if (nearest < 0) continue;
+      if (s.votes[nearest] < 0xFFFF) ++s.votes[nearest];
+      int best = 0;
+      int second = 0;
+      int best_type = -1;
+      for (int t = 0; t < types; ++t) {
+        const int v = s.votes[t];
+        if (v > best) {
+          second = best;
+          best = v;
+          best_type = t;
+        } else if (v > second) {
+          second = v;
+        }
+      }
+      s.inferred_type = best >= kVotesToDecide && best >= 2 * second ? best_type : -1;
+    }
+  }
+}
+
+// ---- touches ----
+
+// The ball's velocity is not what the untouched ball would have: the
+// previous velocity decayed, with the server's noise of up to ball_rand of
+// the speed in each component.
+bool TSBE_Exact::ball_changed() const {
+  const Server_Param_Info& sp = info_->server_params;
+  const TPoint expected = prev_ball_vel_ * sp.ball_decay;
+  const TPoint d = info_->ball.vel - expected;
+  const float tolerance = expected.abs() * sp.ball_rand + kVelocityMargin;
+  return std::fabs(d.x) > tolerance || std::fabs(d.y) > tolerance;
+}
+
+// The ball of the previous view in the area a tackle of his reaches: up to
+// tackle_dist in front of him (tackle_back_dist behind) and tackle_width
+// to each side, in the direction his body had then.
+bool TSBE_Exact::within_tackle_reach(const Exact_Player_State& player) const {
+  const Server_Param_Info& sp = info_->server_params;
+  const TPoint rel = prev_ball_pos_ - player.pos;
+  const double a = -static_cast<double>(player.body_angle) * kDegToRad;
+  const float c = static_cast<float>(std::cos(a));
+  const float s = static_cast<float>(std::sin(a));
+  const float x = rel.x * c - rel.y * s;
+  const float y = rel.x * s + rel.y * c;
+  const float reach = x > 0.0f ? sp.tackle_dist : sp.tackle_back_dist;
+  return std::fabs(x) <= reach + kReachMargin && std::fabs(y) <= sp.tackle_width + kReachMargin;
+}
+
+void TSBE_Exact::find_touches() {
+  touch_count = 0;
+  if (!have_previous_) return;
+  const bool changed = ball_changed();
+  for (int team = 0; team < 2; ++team) {
+    for (int unum = 1; unum <= 11; ++unum) {
+      const Team_Value t = static_cast<Team_Value>(team);
+      const World_Player_Info& w = world(t, unum);
+      const Exact_Player_State& s = players_[team][unum];
+      if (!w.seen || !s.seen || !changed) continue;
+      int kind = -1;
+      if (w.kick_flag && s.pos.dist(prev_ball_pos_) <= kickable_area_of(t, unum) + kReachMargin)
+        kind = touch_kick;
+      else if (((w.tackle_flag && !s.tackle_flag) || (w.foul_flag && !s.foul_flag)) && within_tackle_reach(s))
+        kind = touch_tackle;
+      if (kind < 0) continue;
+      Touch& touch = touches[touch_count++];
+      touch.team = t;
+      touch.unum = unum;
+      touch.kind = kind;
+    }
+  }
+  if (info_->catch_announcements != prev_catches_ && touch_count < kMaxTouches) {
+    const Team_Value team = info_->last_catch_side == info_->side ? our_team : their_team;
+    const int goalie = team == our_team ? info_->our_goalie : info_->their_goalie;
+    if (goalie >= 1 && goalie <= 11) {
+      Touch& touch = touches[touch_count++];
+      touch.team = team;
+      touch.unum = goalie;
+      touch.kind = touch_catch;
+    }
+  }
+}
+
+// ---- shots ----
+
+int TSBE_Exact::attacked_goal(Team_Value team) const { return side_of(team) == side_left ? 1 : -1; }
+
+// The ball of this view moved on as the server moves an untouched ball
+// (without its noise) until it crosses a goal line, leaves the field over a
+// side line or stops.
+int TSBE_Exact::goal_on_path() const {
+  const Server_Param_Info& sp = info_->server_params;
+  const float half_length = sp.pitch_length / 2.0f;
+  const float half_width = sp.pitch_width / 2.0f;
+  const float half_goal = sp.goal_width / 2.0f;
+  TPoint p = info_->ball.pos;
+  TPoint v = info_->ball.vel;
+  for (int step = 0; step < kMaxPathSteps; ++step) {
+    if (!(v.abs() > kStoppedSpeed)) return 0;
+    const TPoint next = p + v;
+    if (std::fabs(next.x) >= half_length) {
+      const float t = (std::copysign(half_length, next.x) - p.x) / v.x;
+      const float y = p.y + v.y * t;
+      if (std::fabs(y) < half_goal) return next.x > 0.0f ? 1 : -1;
+      return 0;
+    }
+    if (std::fabs(next.y) >= half_width || !std::isfinite(next.x) || !std::isfinite(next.y)) return 0;
+    p = next;
+    v = v * sp.ball_decay;
+  }
+  return 0;
+}
+
+// ---- movements ----
+
+void TSBE_Exact::start_movement(const Touch& touch) {
+  movement.active = true;
+  movement.team = touch.team;
+  movement.unum = touch.unum;
+  movement.start_cycle = prev_cycle_;
+  movement.start_mode = prev_mode_;
+  movement.start = prev_ball_pos_;
+  movement.shot = goal_on_path() == attacked_goal(touch.team);
+  movement.left_reach = false;
+}
+
+/* Pass log line, as the classic estimator writes it: the cycle of the view
+ * with the ball last at the kicker's feet, a blank, 1 when the pass reached
+ * another player of our team, else 0. Sample: "1202 1". */
+void TSBE_Exact::write_pass_line(int start_cycle, bool success) {
+  if (log_file == nullptr || *cycle_ == 0) return;
+  if (start_cycle < 0 || start_cycle > kLastLoggedCycle) return;
+  std::fprintf(log_file, success ? "%d 1\n" : "%d 0\n", start_cycle);
+  std::fflush(log_file);
+}
+
+// outcome is a Pass_Outcome; the receiver only for a pass that reached a
+// player (pass_to_ours / pass_to_theirs).
+void TSBE_Exact::end_pass(int outcome, Team_Value receiver_team, int receiver) {
+  movement.active = false;
+  Player_Info* sender = record_of(movement.team, movement.unum);
+  Team_Info& team = stats_of(movement.team);
+  Pass_Info* pass = sender->add_sent_pass();
+  pass->set_sender_uniform(movement.unum);
+  pass->set_sender(sender);
+  pass->set_start_point(movement.start);
+  pass->start_cycle = movement.start_cycle;
+  pass->start_mode = movement.start_mode;
+  pass->set_end_point(info_->ball.pos);
+  pass->end_cycle = *cycle_;
+  pass->outcome = outcome;
+  team.add_pass_count();
+  if (outcome == pass_to_ours || outcome == pass_to_theirs) {
+    pass->set_receiver_uniform(receiver);
+    if (receiver_team == movement.team) {
+      sender->add_success_pass()->copy_fields(*pass);
+      team.add_success_pass_count();
+    }
+    if (movement.team == our_team) write_pass_line(movement.start_cycle, receiver_team == our_team);
+  }
+}
+
+void TSBE_Exact::end_shot(int outcome, Team_Value other_team_value, int other) {
+  movement.active = false;
+  Player_Info* shooter = record_of(movement.team, movement.unum);
+  Team_Info& team = stats_of(movement.team);
+  Shoot_Info* shot = shooter->add_shoot();
+  shot->cycle = *cycle_;
+  shot->set_shooter_uniform(movement.unum);
+  shot->set_shooter(shooter);
+  shot->set_start_point(movement.start);
+  shot->start_cycle = movement.start_cycle;
+  shot->start_mode = movement.start_mode;
+  shot->outcome = outcome;
+  shot->set_end_point(info_->ball.pos);
+  shot->end_cycle = *cycle_;
+  if (outcome == shoot_caught || outcome == shoot_blocked) {
+    shot->catcher_team = other_team_value;
+    shot->catcher_uniform = other;
+  }
+  if (outcome == shoot_goaled) team.add_goaled_shoot_count();
+  if (outcome == shoot_caught) team.add_caught_shoot_count();
+}
+
+void TSBE_Exact::end_dribble() {
+  movement.active = false;
+  Player_Info* dribbler = record_of(movement.team, movement.unum);
+  Dribble_Info* dribble = dribbler->add_dribble();
+  dribble->cycle = *cycle_;
+  dribble->start_cycle = movement.start_cycle;
+  dribble->start_mode = movement.start_mode;
+  dribble->set_dribbler_uniform(movement.unum);
+  dribble->set_dribbler(dribbler);
+  dribble->set_start_point(movement.start);
+  dribble->set_end_point(info_->ball.pos);
+  stats_of(movement.team).add_dribble_count();
+}
+
+// The next touch ends the movement: by players of both teams, contested;
+// by a goalie's catch, caught; by a teammate, a completed pass; by an
+// opponent, an interception; by the kicker himself after the ball left
+// him, a dribble, and without leaving him the same possession goes on. A
+// shot ends caught, blocked by any other player, or as a dribble.
+void TSBE_Exact::resolve_touches() {
+  bool ours = false;
+  bool theirs = false;
+  bool kicker = false;
+  const Touch* catcher = nullptr;
+  const Touch* teammate = nullptr;
+  const Touch* opponent = nullptr;
+  for (int i = 0; i < touch_count; ++i) {
+    const Touch& t = touches[i];
+    (t.team == our_team ? ours : theirs) = true;
+    if (t.kind == touch_catch) catcher = &t;
+    if (t.team == movement.team && t.unum == movement.unum) {
+      kicker = true;
+    } else if (t.team == movement.team) {
+      if (teammate == nullptr) teammate = &t;
+    } else if (opponent == nullptr) {
+      opponent = &t;
+    }
+  }
+  if (ours && theirs) {
+    if (movement.shot) {
+      end_shot(shoot_blocked, opponent->team, opponent->unum);
+    } else {
+      movement.active = false;
+      if (movement.team == our_team) write_pass_line(movement.start_cycle, false);
+    }
+    return;
+  }
+  if (catcher != nullptr) {
+    if (movement.shot)
+      end_shot(shoot_caught, catcher->team, catcher->unum);
+    else
+      end_pass(pass_caught, catcher->team, catcher->unum);
+    return;
+  }
+  const Touch* other = teammate != nullptr ? teammate : opponent;
+  if (other != nullptr) {
+    if (movement.shot)
+      end_shot(shoot_blocked, other->team, other->unum);
+    else
+      end_pass(other->team == our_team ? pass_to_ours : pass_to_theirs, other->team, other->unum);
+    return;
+  }
+  if (kicker && movement.left_reach) end_dribble();
+}
+
+// Play stopped with a movement under way: a goal of the kicker's team makes
+// it a scoring shot; otherwise the shot is offside, missed (the ball out)
+// or stopped, and a pass ends as stopped (offside for an offside call).
+void TSBE_Exact::resolve_stoppage() {
+  const int mode = info_->play_mode;
+  const bool offside = is_offside_event(info_->referee_event) || is_offside_event(info_->prev_referee_event);
+  const bool our_goal = info_->our_score != prev_our_score_;
+  const bool their_goal = info_->their_score != prev_their_score_;
+  if (our_goal || their_goal) {
+    const Team_Value scorer = our_goal ? our_team : their_team;
+    if (scorer == movement.team)
+      end_shot(shoot_goaled, movement.team, 0);
+    else if (movement.shot)
+      end_shot(shoot_stopped, movement.team, 0);
+    else
+      end_pass(pass_stopped, movement.team, 0);
+    return;
+  }
+  const bool out = mode == goal_kick_l || mode == goal_kick_r || mode == corner_kick_l || mode == corner_kick_r ||
+                   mode == kick_in_l || mode == kick_in_r;
+  if (movement.shot)
+    end_shot(offside ? shoot_offside : out ? shoot_missed : shoot_stopped, movement.team, 0);
+  else
+    end_pass(offside ? pass_offside : pass_stopped, movement.team, 0);
+}
+
+// ---- possession ----
+
+void TSBE_Exact::update_possession() {
+  int lowest[2] = {0, 0};
+  const TPoint ball = info_->ball.pos;
+  for (int team = 0; team < 2; ++team) {
+    for (int unum = 1; unum <= 11 && lowest[team] == 0; ++unum) {
+      const World_Player_Info& w = world(static_cast<Team_Value>(team), unum);
+      if (w.seen && w.pos.dist(ball) <= kickable_area_of(static_cast<Team_Value>(team), unum)) lowest[team] = unum;
+    }
+  }
+  int now = handler_nobody;
+  if (lowest[0] != 0 && lowest[1] != 0)
+    now = handler_both;
+  else if (lowest[0] != 0)
+    now = handler_ours;
+  else if (lowest[1] != 0)
+    now = handler_theirs;
+  const bool changed = now != handler || (now == handler_ours && lowest[0] != our_handler) ||
+                       (now == handler_theirs && lowest[1] != their_handler);
+  if (changed && now == handler_ours) our_stats.add_kickabled();
+  if (changed && now == handler_theirs) their_stats.add_kickabled();
+  if ((handler == handler_ours || handler == handler_theirs) && !kick_counted) {
+    for (int i = 0; i < touch_count; ++i) {
+      if (touches[i].team == static_cast<Team_Value>(handler)) {
+        stats_of(touches[i].team).add_kickabled_w_kick();
+        kick_counted = true;
+        break;
+      }
+    }
+  }
+  if (changed) kick_counted = false;
+  handler = now;
+  our_handler = lowest[0];
+  their_handler = lowest[1];
+  if (info_->play_mode == play_on) {
+    if (now == handler_ours && our_handler != info_->our_goalie) our_stats.add_cycles_have_ball();
+    if (now == handler_theirs && their_handler != info_->their_goalie) their_stats.add_cycles_have_ball();
+  }
+}
+
+// ---- the per-view update ----
+
+void TSBE_Exact::remember_view() {
+  for (int team = 0; team < 2; ++team) {
+    for (int unum = 1; unum <= 11; ++unum) {
+      const World_Player_Info& w = world(static_cast<Team_Value>(team), unum);
+      Exact_Player_State& s = players_[team][unum];
+      s.seen = w.seen;
+      s.pos = w.pos;
+      s.body_angle = w.body_angle;
+      s.tackle_flag = w.tackle_flag;
+      s.foul_flag = w.foul_flag;
+    }
+  }
+  prev_ball_pos_ = info_->ball.pos;
+  prev_ball_vel_ = info_->ball.vel;
+  prev_mode_ = info_->play_mode;
+  prev_cycle_ = *cycle_;
+  prev_our_score_ = info_->our_score;
+  prev_their_score_ = info_->their_score;
+  prev_catches_ = info_->catch_announcements;
+  have_previous_ = true;
+}
+
+void TSBE_Exact::update_behavior_model() {
+  ++views;
+  last_cycle = *cycle_;
+  infer_types();
+  find_touches();
+
+  const bool play_on_now = info_->play_mode == play_on;
+  // A touch counts when it was made in play or put the ball in play (the
+  // kick of a set play, after which the server lets play go on).
+  const bool in_play = play_on_now || prev_mode_ == play_on;
+  if (touch_count > 0 && in_play) {
+    if (movement.active) resolve_touches();
+    if (touch_count == 1 && touches[0].kind != touch_catch) start_movement(touches[0]);
+  }
+  if (movement.active) {
+    if (!play_on_now) {
+      resolve_stoppage();
+    } else if (touch_count == 0) {
+      const World_Player_Info& kicker = world(movement.team, movement.unum);
+      if (!kicker.seen || kicker.pos.dist(info_->ball.pos) > kickable_area_of(movement.team, movement.unum))
+        movement.left_reach = true;
+    }
+  }
+  update_possession();
+  remember_view();
+}
+
+void TSBE_Exact::log_report(bool flag) { log_statistics_report(config_, our_stats, their_stats, flag); }
