@@ -18,6 +18,9 @@ TCore::TCore(TTransfer* link)
       suspend_mask(nullptr),
       parser(nullptr),
       init_answered(false),
+      view_received(false),
+      eye_due(false),
+      eye_sent(false),
       link_(link) {
   init_config();
   coach.attach(this, info, &cycle, &TCore::say_through, this);
@@ -69,8 +72,12 @@ void TCore::report_statistics() {
 
 void TCore::process_datagram(const char* text) {
   parser->parse_message(text);
-  if (std::strncmp(text, "(init ", 6) == 0) init_answered = true;
+  if (std::strncmp(text, "(init ", 6) == 0) {
+    init_answered = true;
+    switch_eye_when_answered();
+  }
   if (info->message_kind == kMessageVisual) {
+    view_received = true;
     rlog("a see received:calling decision");
     if (exact_sbe != nullptr)
       exact_sbe->update_behavior_model();
@@ -83,6 +90,12 @@ void TCore::process_datagram(const char* text) {
     link_->send_message("(done)");
   }
   silent_ticks = 0;
+}
+
+void TCore::switch_eye_when_answered() {
+  if (!eye_due || eye_sent || !init_answered) return;
+  eye_sent = true;
+  switch_eye(eye_on);
 }
 
 int TCore::say_through(void* context, const char* text) { return static_cast<TCore*>(context)->say(text); }

@@ -39,6 +39,12 @@ class TCore : public TConfig {
   TDecision decision;
   TCoach_Parser* parser;
   bool init_answered;  // an init reply came from the server
+  bool view_received;  // a global view or look reply came from the server
+  // Set by main once the start-up waits are over: "(eye on)" goes out then,
+  // or as soon as the init reply arrives when it comes later, so that it goes
+  // to the port the reply came from.
+  bool eye_due;
+  bool eye_sent;
 
   explicit TCore(TTransfer* link);
   ~TCore();
@@ -64,6 +70,10 @@ class TCore : public TConfig {
   // synchronous mode's "(think)", and after a visual message run the
   // statistics, the decision hook and the advice policy.
   void process_datagram(const char* text);
+
+  // Sends "(eye on)" once, when it is due and the init has been answered.
+  // Runs with SIGIO blocked (in the handler, or main blocks it).
+  void switch_eye_when_answered();
 
   // One log line with what the world state holds at the end of the run
   // (written where the log settings say).

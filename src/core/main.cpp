@@ -113,7 +113,12 @@ int main(int argc, char** argv) {
   init_handler(&mask);
   core->suspend_mask = &mask;
   for (int i = 0; i < 3; ++i) sigsuspend(core->suspend_mask);
-  core->switch_eye(eye_on);
+  // "(eye on)" now when the init was answered in time, else as soon as its
+  // reply comes: before it the server's reply port is not known.
+  sigprocmask(SIG_BLOCK, &sigiomask, nullptr);
+  core->eye_due = true;
+  core->switch_eye_when_answered();
+  sigprocmask(SIG_UNBLOCK, &sigiomask, nullptr);
   while (core->server_alive) sigsuspend(&mask);
 
   // No handler may touch the statistics while they are reported.
@@ -132,6 +137,11 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   if (!core->init_answered) {
     std::fprintf(stderr, "coach: the server at %s:%d never answered the init\n", core->server, core->port);
+    return 1;
+  }
+  if (!core->offline && !core->view_received) {
+    std::fprintf(stderr, "coach: the server at %s:%d answered the init but sent no view\n", core->server,
+                 core->port);
     return 1;
   }
   return 0;

@@ -17,12 +17,17 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 std::string with_zero(const std::string& text) { return text + std::string(1, '\0'); }
 
-// Runs the coach against server until the handshake is done.
+// The smallest global view: a run that saw one has followed a game.
+const char kView[] = "(see_global 0 ((b) 0 0 0 0))";
+
+// Runs the coach against server until the handshake is done and the first
+// view is sent.
 void handshake(StandInServer& server, CoachProcess& coach, const std::vector<std::string>& args = {},
                const std::string& reply = "(init l ok)") {
   coach.start(args);
   ASSERT_TRUE(server.await_init(nullptr, reply));
   ASSERT_TRUE(server.receive_until("(eye on)", nullptr, 5.0));
+  server.send(kView);
 }
 
 TEST(CoachRun, HandshakeGoesToTheNewPortAndEndsBySilence) {
@@ -40,6 +45,7 @@ TEST(CoachRun, HandshakeGoesToTheNewPortAndEndsBySilence) {
   EXPECT_EQ(server.reply_port(), eye.local_port);
 
   // Keep it alive for a while, then fall silent.
+  server.send(kView);
   for (int i = 0; i < 20; ++i) {
     server.send("(hear 0 referee before_kick_off)");
     usleep(20000);
@@ -99,6 +105,8 @@ TEST(CoachRun, PortAndTeamNameFromTheConfigurationFile) {
   ASSERT_TRUE(server->await_init(&init));
   EXPECT_EQ(with_zero("(init MyTeam (version 8.05))"), init.bytes);
   EXPECT_EQ(6010, init.local_port);
+  ASSERT_TRUE(server->receive_until("(eye on)", nullptr, 5.0));
+  server->send(kView);
   EXPECT_EQ(0, coach.wait(10.0));
 }
 
@@ -222,6 +230,53 @@ TEST(CoachRun, RefusedInitIsNotAnAnswer) {
   ASSERT_TRUE(server.await_init(nullptr, "(error no_such_team)"));
   EXPECT_EQ(1, coach.wait(10.0));
   EXPECT_TRUE(contains(coach.stderr_text(), "never answered the init"));
+}
+
+// An init reply that comes after the start-up waits (a loaded machine, a
+// server on another host or still starting): "(eye on)" still goes to the
+// port the reply came from, and the run follows the game.
+TEST(CoachRun, LateInitReplyStillGetsTheEyeOnItsPort) {
+  for (const bool offline : {false, true}) {
+    SCOPED_TRACE(offline ? "trainer" : "online coach");
+    StandInServer server;
+    const std::string conf = conf_for(server.port());
+    CoachProcess coach(conf.c_str());
+    coach.start(offline ? std::vector<std::string>{"-offline"} : std::vector<std::string>{});
+    ASSERT_TRUE(server.await_init(nullptr, ""));
+    usleep(300000);
+    server.send(offline ? "(init ok)" : "(init l ok)");
+    Datagram eye;
+    ASSERT_TRUE(server.receive_until("(eye", &eye, 5.0));
+    EXPECT_EQ(with_zero("(eye on)"), eye.bytes);
+    EXPECT_EQ(server.reply_port(), eye.local_port);
+    // Sent once, not again with every later datagram.
+    server.send(kView);
+    server.send("(hear 0 referee before_kick_off)");
+    EXPECT_EQ(0, coach.wait(10.0));
+    int eyes = 0;
+    for (const Datagram& d : server.received) eyes += d.text() == "(eye on)" ? 1 : 0;
+    EXPECT_EQ(1, eyes);
+    EXPECT_EQ("", coach.stderr_text());
+  }
+}
+
+// An online run whose init was answered but that never got a view has
+// followed no game: it says so and ends with status 1. The trainer is not
+// bound to views.
+TEST(CoachRun, AnsweredInitWithoutAnyViewEndsWithStatusOne) {
+  StandInServer server;
+  const std::string conf = conf_for(server.port());
+  CoachProcess coach(conf.c_str());
+  coach.start();
+  ASSERT_TRUE(server.await_init(nullptr, "(init l ok)"));
+  ASSERT_TRUE(server.receive_until("(eye on)", nullptr, 5.0));
+  server.send("(hear 0 referee before_kick_off)");
+  EXPECT_EQ(1, coach.wait(10.0));
+  const std::string err = coach.stderr_text();
+  EXPECT_EQ("coach: the server at 127.0.0.1:" + std::to_string(server.port()) +
+                " answered the init but sent no view\n",
+            err);
+  EXPECT_TRUE(contains(coach.stdout_text(), "Shutting down the Coach...\n"));
 }
 
 }  // namespace
