@@ -60,13 +60,13 @@ void TCore::make_statistics(const char* pass_log_path) {
   exact_sbe = new TSBE_Exact(this, info, &cycle, pass_log_path);
 }
 
-void TCore::report_statistics() {
+void TCore::report_statistics(const char* folder) {
   if (exact_sbe != nullptr) {
     exact_sbe->log_report(true);
-    export_statistics(statistics_view(*exact_sbe), this, *info);
+    export_statistics(statistics_view(*exact_sbe), this, *info, folder);
   } else {
     sbe->log_report(true);
-    export_statistics(*sbe, this, *info);
+    export_statistics(*sbe, this, *info, folder);
   }
 }
 

@@ -60,8 +60,9 @@ class TCore : public TConfig {
   // In the exact statistics mode, once the settings are read: the exact
   // estimator, with its pass log at pass_log_path (null: none).
   void make_statistics(const char* pass_log_path = "./datacomp/coachlog");
-  // The end-of-run report and the export of the estimator in use.
-  void report_statistics();
+  // The end-of-run report and the export (into folder) of the estimator in
+  // use.
+  void report_statistics(const char* folder = "./datacomp");
   // The client version of the init command: 8.05, or 14 in the exact
   // statistics mode (the views then say who kicked, tackled or fouled).
   const char* client_version() const;

@@ -12,6 +12,8 @@ namespace {
 // Positions are printed to about 1e-4 m: a player this much beyond his
 // kickable area may still have had the ball.
 const float kReachMargin = 0.001f;
+// The ball of a foul's free kick lies where the fouler stood.
+const float kFoulSpotMargin = 0.01f;
 // The ball's velocity is printed to 6 significant digits.
 const float kVelocityMargin = 1e-4f;
 // A move shorter than this says too little about a player's decay.
@@ -177,6 +179,46 @@ bool TSBE_Exact::within_tackle_reach(const Exact_Player_State& player) const {
   return std::fabs(x) <= reach + kReachMargin && std::fabs(y) <= sp.tackle_width + kReachMargin;
 }
 
+bool TSBE_Exact::listed(Team_Value team, int unum) const {
+  for (int i = 0; i < touch_count; ++i)
+    if (touches[i].team == team && touches[i].unum == unum) return true;
+  return false;
+}
+
+void TSBE_Exact::add_touch(Team_Value team, int unum, int kind) {
+  if (touch_count >= kMaxTouches || listed(team, unum)) return;
+  Touch& touch = touches[touch_count++];
+  touch.team = team;
+  touch.unum = unum;
+  touch.kind = kind;
+}
+
+// The player of team with the ball of the previous view in his tackle
+// area, nearest to it; 0 when none.
+int TSBE_Exact::nearest_tackler(Team_Value team) const {
+  int best = 0;
+  float best_distance = 0.0f;
+  for (int unum = 1; unum <= 11; ++unum) {
+    const Exact_Player_State& s = players_[team][unum];
+    if (!s.seen || !world(team, unum).seen || !within_tackle_reach(s)) continue;
+    const float d = s.pos.dist(prev_ball_pos_);
+    if (best == 0 || d < best_distance) {
+      best = unum;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+// Kicks: the kick flag with the ball of the previous view in his own
+// kickable area (the server then always moves the ball, if only by less
+// than its noise: a kick command reaches the ball exactly when it is
+// within that area; in the modes that forbid kicks no touch counts, below).
+// Tackles, which may fail: a tackle flag that was not there before, with
+// the ball in his tackle area and changed beyond the noise. A foul tackle
+// leaves the tackler without a flag (he does not lie); the flag " f" goes
+// to the opponents at the ball he charged, so its onset names a tackle of
+// the nearest of their opponents who reached the ball.
 void TSBE_Exact::find_touches() {
   touch_count = 0;
   if (!have_previous_) return;
@@ -186,28 +228,41 @@ void TSBE_Exact::find_touches() {
       const Team_Value t = static_cast<Team_Value>(team);
       const World_Player_Info& w = world(t, unum);
       const Exact_Player_State& s = players_[team][unum];
-      if (!w.seen || !s.seen || !changed) continue;
-      int kind = -1;
+      if (!w.seen || !s.seen) continue;
       if (w.kick_flag && s.pos.dist(prev_ball_pos_) <= kickable_area_of(t, unum) + kReachMargin)
-        kind = touch_kick;
-      else if (((w.tackle_flag && !s.tackle_flag) || (w.foul_flag && !s.foul_flag)) && within_tackle_reach(s))
-        kind = touch_tackle;
-      if (kind < 0) continue;
-      Touch& touch = touches[touch_count++];
-      touch.team = t;
-      touch.unum = unum;
-      touch.kind = kind;
+        add_touch(t, unum, touch_kick);
+      else if (changed && w.tackle_flag && !s.tackle_flag && within_tackle_reach(s))
+        add_touch(t, unum, touch_tackle);
     }
   }
-  if (info_->catch_announcements != prev_catches_ && touch_count < kMaxTouches) {
+  for (int team = 0; team < 2 && changed; ++team) {
+    for (int unum = 1; unum <= 11; ++unum) {
+      const Team_Value t = static_cast<Team_Value>(team);
+      if (!world(t, unum).foul_flag || players_[team][unum].foul_flag) continue;
+      const Team_Value tackler_team = t == our_team ? their_team : our_team;
+      const int tackler = nearest_tackler(tackler_team);
+      if (tackler != 0) add_touch(tackler_team, tackler, touch_tackle);
+    }
+  }
+  // A foul tackle the referee calls shows no flag either when the charged
+  // player kicked in the same step. The server puts the ball for the free
+  // kick where the fouler stood (outside the penalty area when he was in
+  // it: the nearest of his team in tackle reach is taken then).
+  const int event = info_->referee_event;
+  if (prev_mode_ == play_on && info_->play_mode != play_on && (event == foul_l || event == foul_r)) {
+    const Team_Value team = (event == foul_l) == (info_->side == side_left) ? our_team : their_team;
+    int fouler = 0;
+    for (int unum = 1; unum <= 11 && fouler == 0; ++unum) {
+      const Exact_Player_State& s = players_[team][unum];
+      if (s.seen && s.pos.dist(info_->ball.pos) <= kFoulSpotMargin && within_tackle_reach(s)) fouler = unum;
+    }
+    if (fouler == 0) fouler = nearest_tackler(team);
+    if (fouler != 0) add_touch(team, fouler, touch_tackle);
+  }
+  if (info_->catch_announcements != prev_catches_) {
     const Team_Value team = info_->last_catch_side == info_->side ? our_team : their_team;
     const int goalie = team == our_team ? info_->our_goalie : info_->their_goalie;
-    if (goalie >= 1 && goalie <= 11) {
-      Touch& touch = touches[touch_count++];
-      touch.team = team;
-      touch.unum = goalie;
-      touch.kind = touch_catch;
-    }
+    if (goalie >= 1 && goalie <= 11) add_touch(team, goalie, touch_catch);
   }
 }
 

@@ -111,6 +111,9 @@ class TSBE_Exact {
   bool ball_changed() const;
   void infer_types();
   void find_touches();
+  bool listed(Team_Value team, int unum) const;
+  void add_touch(Team_Value team, int unum, int kind);
+  int nearest_tackler(Team_Value team) const;
   bool within_tackle_reach(const Exact_Player_State& player) const;
   void update_possession();
   // The goal (+1 at +x, -1 at -x) the untouched ball of this view crosses
