@@ -164,13 +164,13 @@ bool TSBE_Exact::ball_changed() const {
   return std::fabs(d.x) > tolerance || std::fabs(d.y) > tolerance;
 }
 
-// The ball of the previous view in the area a tackle of his reaches: up to
-// tackle_dist in front of him (tackle_back_dist behind) and tackle_width
-// to each side, in the direction his body had then.
-bool TSBE_Exact::within_tackle_reach(const Exact_Player_State& player) const {
+// ball in the area a tackle reaches from player: up to tackle_dist in
+// front of him (tackle_back_dist behind) and tackle_width to each side, in
+// the direction his body had.
+bool TSBE_Exact::within_tackle_reach(TPoint player, float body_angle, TPoint ball) const {
   const Server_Param_Info& sp = info_->server_params;
-  const TPoint rel = prev_ball_pos_ - player.pos;
-  const double a = -static_cast<double>(player.body_angle) * kDegToRad;
+  const TPoint rel = ball - player;
+  const double a = -static_cast<double>(body_angle) * kDegToRad;
   const float c = static_cast<float>(std::cos(a));
   const float s = static_cast<float>(std::sin(a));
   const float x = rel.x * c - rel.y * s;
@@ -179,33 +179,35 @@ bool TSBE_Exact::within_tackle_reach(const Exact_Player_State& player) const {
   return std::fabs(x) <= reach + kReachMargin && std::fabs(y) <= sp.tackle_width + kReachMargin;
 }
 
-bool TSBE_Exact::listed(Team_Value team, int unum) const {
-  for (int i = 0; i < touch_count; ++i)
-    if (touches[i].team == team && touches[i].unum == unum) return true;
+namespace {
+bool listed(const Exact_Step& step, Team_Value team, int unum) {
+  for (int i = 0; i < step.touch_count; ++i)
+    if (step.touches[i].team == team && step.touches[i].unum == unum) return true;
   return false;
 }
 
-void TSBE_Exact::add_touch(Team_Value team, int unum, int kind) {
-  if (touch_count >= kMaxTouches || listed(team, unum)) return;
-  Touch& touch = touches[touch_count++];
+void add_touch(Exact_Step* step, Team_Value team, int unum, int kind) {
+  if (step->touch_count >= kMaxTouches || listed(*step, team, unum)) return;
+  Touch& touch = step->touches[step->touch_count++];
   touch.team = team;
   touch.unum = unum;
   touch.kind = kind;
 }
 
-// The player of team with the ball of the previous view in his tackle
-// area, nearest to it; 0 when none.
-int TSBE_Exact::nearest_tackler(Team_Value team) const {
+Team_Value opponents_of(Team_Value team) { return team == our_team ? their_team : our_team; }
+}  // namespace
+
+int TSBE_Exact::nearest_tackler(const Exact_Step& step, Team_Value team) const {
   int best = 0;
   float best_distance = 0.0f;
   for (int unum = 1; unum <= 11; ++unum) {
-    const Exact_Player_State& s = players_[team][unum];
-    if (!s.seen || !world(team, unum).seen || !within_tackle_reach(s)) continue;
-    const float d = s.pos.dist(prev_ball_pos_);
-    if (best == 0 || d < best_distance) {
-      best = unum;
-      best_distance = d;
-    }
+    if (!step.prev_seen[team][unum] || !step.seen[team][unum]) continue;
+    const TPoint pos = step.prev_pos[team][unum];
+    const float d = pos.dist(step.prev_ball_pos);
+    if (best != 0 && d >= best_distance) continue;
+    if (!within_tackle_reach(pos, step.prev_body[team][unum], step.prev_ball_pos)) continue;
+    best = unum;
+    best_distance = d;
   }
   return best;
 }
@@ -213,14 +215,15 @@ int TSBE_Exact::nearest_tackler(Team_Value team) const {
 // Kicks: the kick flag with the ball of the previous view in his own
 // kickable area (the server then always moves the ball, if only by less
 // than its noise: a kick command reaches the ball exactly when it is
-// within that area; in the modes that forbid kicks no touch counts, below).
-// Tackles, which may fail: a tackle flag that was not there before, with
-// the ball in his tackle area and changed beyond the noise. A foul tackle
-// leaves the tackler without a flag (he does not lie); the flag " f" goes
-// to the opponents at the ball he charged, so its onset names a tackle of
-// the nearest of their opponents who reached the ball.
-void TSBE_Exact::find_touches() {
-  touch_count = 0;
+// within that area; in the modes that forbid kicks no touch counts, see
+// resolve). Tackles, which may fail: a tackle flag that was not there
+// before, with the ball in his tackle area and changed beyond the noise.
+// A foul tackle leaves the tackler without a flag (he does not lie); the
+// flag " f" goes to the opponents at the ball he charged, so its onset
+// names a tackle of the nearest of their opponents who reached the ball.
+// When the charged player kicked in that step his kick flag hid the foul
+// flag until the next view: add_late_fouls gives the tackle to that step.
+void TSBE_Exact::find_touches(Exact_Step* step) {
   if (!have_previous_) return;
   const bool changed = ball_changed();
   for (int team = 0; team < 2; ++team) {
@@ -230,56 +233,111 @@ void TSBE_Exact::find_touches() {
       const Exact_Player_State& s = players_[team][unum];
       if (!w.seen || !s.seen) continue;
       if (w.kick_flag && s.pos.dist(prev_ball_pos_) <= kickable_area_of(t, unum) + kReachMargin)
-        add_touch(t, unum, touch_kick);
-      else if (changed && w.tackle_flag && !s.tackle_flag && within_tackle_reach(s))
-        add_touch(t, unum, touch_tackle);
+        add_touch(step, t, unum, touch_kick);
+      else if (changed && w.tackle_flag && !s.tackle_flag && within_tackle_reach(s.pos, s.body_angle, prev_ball_pos_))
+        add_touch(step, t, unum, touch_tackle);
     }
   }
-  for (int team = 0; team < 2 && changed; ++team) {
+  // The onset of a foul flag: the foul was in this step when the ball
+  // changed and nobody else touched it; else, when he kicked in the step
+  // before, his kick flag hid the foul flag then.
+  const int flagged = step->touch_count;
+  for (int team = 0; team < 2; ++team) {
     for (int unum = 1; unum <= 11; ++unum) {
       const Team_Value t = static_cast<Team_Value>(team);
-      if (!world(t, unum).foul_flag || players_[team][unum].foul_flag) continue;
-      const Team_Value tackler_team = t == our_team ? their_team : our_team;
-      const int tackler = nearest_tackler(tackler_team);
-      if (tackler != 0) add_touch(tackler_team, tackler, touch_tackle);
+      const Exact_Player_State& s = players_[team][unum];
+      if (!world(t, unum).foul_flag || s.foul_flag) continue;
+      if (s.kick_flag && !(changed && flagged == 0)) {
+        step->late_fouls[team] |= 1u << unum;
+        continue;
+      }
+      if (!changed) continue;
+      const int tackler = nearest_tackler(*step, opponents_of(t));
+      if (tackler != 0) add_touch(step, opponents_of(t), tackler, touch_tackle);
     }
   }
-  // A foul tackle the referee calls shows no flag either when the charged
-  // player kicked in the same step. The server puts the ball for the free
-  // kick where the fouler stood (outside the penalty area when he was in
-  // it: the nearest of his team in tackle reach is taken then).
+  // A foul the referee calls: the server puts the ball for the free kick
+  // where the fouler stood (outside the penalty area when he was in it:
+  // the nearest of his team in tackle reach is taken then).
   const int event = info_->referee_event;
   if (prev_mode_ == play_on && info_->play_mode != play_on && (event == foul_l || event == foul_r)) {
     const Team_Value team = (event == foul_l) == (info_->side == side_left) ? our_team : their_team;
     int fouler = 0;
     for (int unum = 1; unum <= 11 && fouler == 0; ++unum) {
-      const Exact_Player_State& s = players_[team][unum];
-      if (s.seen && s.pos.dist(info_->ball.pos) <= kFoulSpotMargin && within_tackle_reach(s)) fouler = unum;
+      const TPoint pos = step->prev_pos[team][unum];
+      if (step->prev_seen[team][unum] && pos.dist(info_->ball.pos) <= kFoulSpotMargin &&
+          within_tackle_reach(pos, step->prev_body[team][unum], prev_ball_pos_))
+        fouler = unum;
     }
-    if (fouler == 0) fouler = nearest_tackler(team);
-    if (fouler != 0) add_touch(team, fouler, touch_tackle);
+    if (fouler == 0) fouler = nearest_tackler(*step, team);
+    if (fouler != 0) add_touch(step, team, fouler, touch_tackle);
   }
   if (info_->catch_announcements != prev_catches_) {
     const Team_Value team = info_->last_catch_side == info_->side ? our_team : their_team;
     const int goalie = team == our_team ? info_->our_goalie : info_->their_goalie;
-    if (goalie >= 1 && goalie <= 11) add_touch(team, goalie, touch_catch);
+    if (goalie >= 1 && goalie <= 11) add_touch(step, team, goalie, touch_catch);
   }
+}
+
+// The foul flags of step that a kick flag hid in the view before: the foul
+// tackle was made in pending's step, beside the charged player's kick.
+void TSBE_Exact::add_late_fouls(const Exact_Step& step, Exact_Step* pending) {
+  for (int team = 0; team < 2; ++team) {
+    for (int unum = 1; unum <= 11; ++unum) {
+      if ((step.late_fouls[team] & (1u << unum)) == 0) continue;
+      const Team_Value tackler_team = opponents_of(static_cast<Team_Value>(team));
+      const int tackler = nearest_tackler(*pending, tackler_team);
+      if (tackler != 0) add_touch(pending, tackler_team, tackler, touch_tackle);
+    }
+  }
+}
+
+void TSBE_Exact::fill_step(Exact_Step* step) {
+  step->valid = true;
+  step->cycle = *cycle_;
+  step->prev_cycle = prev_cycle_;
+  step->mode = info_->play_mode;
+  step->prev_mode = prev_mode_;
+  step->referee_event = info_->referee_event;
+  step->prev_referee_event = info_->prev_referee_event;
+  step->our_goal = have_previous_ && info_->our_score != prev_our_score_;
+  step->their_goal = have_previous_ && info_->their_score != prev_their_score_;
+  step->ball_pos = info_->ball.pos;
+  step->ball_vel = info_->ball.vel;
+  step->prev_ball_pos = prev_ball_pos_;
+  step->touch_count = 0;
+  for (int team = 0; team < 2; ++team) {
+    step->late_fouls[team] = 0;
+    unsigned kicks = 0;
+    for (int unum = 1; unum <= 11; ++unum) {
+      const World_Player_Info& w = world(static_cast<Team_Value>(team), unum);
+      const Exact_Player_State& s = players_[team][unum];
+      step->seen[team][unum] = w.seen;
+      step->pos[team][unum] = w.pos;
+      step->prev_seen[team][unum] = s.seen;
+      step->prev_pos[team][unum] = s.pos;
+      step->prev_body[team][unum] = s.body_angle;
+      if (w.seen && w.kick_flag) kicks |= 1u << unum;
+    }
+    step->kick_flags[team] = kicks;
+  }
+  find_touches(step);
 }
 
 // ---- shots ----
 
 int TSBE_Exact::attacked_goal(Team_Value team) const { return side_of(team) == side_left ? 1 : -1; }
 
-// The ball of this view moved on as the server moves an untouched ball
+// The ball moved on as the server moves an untouched ball
 // (without its noise) until it crosses a goal line, leaves the field over a
 // side line or stops.
-int TSBE_Exact::goal_on_path() const {
+int TSBE_Exact::goal_on_path(TPoint pos, TPoint vel) const {
   const Server_Param_Info& sp = info_->server_params;
   const float half_length = sp.pitch_length / 2.0f;
   const float half_width = sp.pitch_width / 2.0f;
   const float half_goal = sp.goal_width / 2.0f;
-  TPoint p = info_->ball.pos;
-  TPoint v = info_->ball.vel;
+  TPoint p = pos;
+  TPoint v = vel;
   for (int step = 0; step < kMaxPathSteps; ++step) {
     if (!(v.abs() > kStoppedSpeed)) return 0;
     const TPoint next = p + v;
@@ -298,22 +356,22 @@ int TSBE_Exact::goal_on_path() const {
 
 // ---- movements ----
 
-void TSBE_Exact::start_movement(const Touch& touch) {
+void TSBE_Exact::start_movement(const Exact_Step& step, const Touch& touch) {
   movement.active = true;
   movement.team = touch.team;
   movement.unum = touch.unum;
-  movement.start_cycle = prev_cycle_;
-  movement.start_mode = prev_mode_;
-  movement.start = prev_ball_pos_;
-  movement.shot = goal_on_path() == attacked_goal(touch.team);
+  movement.start_cycle = step.prev_cycle;
+  movement.start_mode = step.prev_mode;
+  movement.start = step.prev_ball_pos;
+  movement.shot = goal_on_path(step.ball_pos, step.ball_vel) == attacked_goal(touch.team);
   movement.left_reach = false;
 }
 
 /* Pass log line, as the classic estimator writes it: the cycle of the view
  * with the ball last at the kicker's feet, a blank, 1 when the pass reached
  * another player of our team, else 0. Sample: "1202 1". */
-void TSBE_Exact::write_pass_line(int start_cycle, bool success) {
-  if (log_file == nullptr || *cycle_ == 0) return;
+void TSBE_Exact::write_pass_line(const Exact_Step& step, int start_cycle, bool success) {
+  if (log_file == nullptr || step.cycle == 0) return;
   if (start_cycle < 0 || start_cycle > kLastLoggedCycle) return;
   std::fprintf(log_file, success ? "%d 1\n" : "%d 0\n", start_cycle);
   std::fflush(log_file);
@@ -321,7 +379,7 @@ void TSBE_Exact::write_pass_line(int start_cycle, bool success) {
 
 // outcome is a Pass_Outcome; the receiver only for a pass that reached a
 // player (pass_to_ours / pass_to_theirs).
-void TSBE_Exact::end_pass(int outcome, Team_Value receiver_team, int receiver) {
+void TSBE_Exact::end_pass(const Exact_Step& step, int outcome, Team_Value receiver_team, int receiver) {
   movement.active = false;
   Player_Info* sender = record_of(movement.team, movement.unum);
   Team_Info& team = stats_of(movement.team);
@@ -331,8 +389,8 @@ void TSBE_Exact::end_pass(int outcome, Team_Value receiver_team, int receiver) {
   pass->set_start_point(movement.start);
   pass->start_cycle = movement.start_cycle;
   pass->start_mode = movement.start_mode;
-  pass->set_end_point(info_->ball.pos);
-  pass->end_cycle = *cycle_;
+  pass->set_end_point(step.ball_pos);
+  pass->end_cycle = step.cycle;
   pass->outcome = outcome;
   team.add_pass_count();
   if (outcome == pass_to_ours || outcome == pass_to_theirs) {
@@ -341,24 +399,24 @@ void TSBE_Exact::end_pass(int outcome, Team_Value receiver_team, int receiver) {
       sender->add_success_pass()->copy_fields(*pass);
       team.add_success_pass_count();
     }
-    if (movement.team == our_team) write_pass_line(movement.start_cycle, receiver_team == our_team);
+    if (movement.team == our_team) write_pass_line(step, movement.start_cycle, receiver_team == our_team);
   }
 }
 
-void TSBE_Exact::end_shot(int outcome, Team_Value other_team_value, int other) {
+void TSBE_Exact::end_shot(const Exact_Step& step, int outcome, Team_Value other_team_value, int other) {
   movement.active = false;
   Player_Info* shooter = record_of(movement.team, movement.unum);
   Team_Info& team = stats_of(movement.team);
   Shoot_Info* shot = shooter->add_shoot();
-  shot->cycle = *cycle_;
+  shot->cycle = step.cycle;
   shot->set_shooter_uniform(movement.unum);
   shot->set_shooter(shooter);
   shot->set_start_point(movement.start);
   shot->start_cycle = movement.start_cycle;
   shot->start_mode = movement.start_mode;
   shot->outcome = outcome;
-  shot->set_end_point(info_->ball.pos);
-  shot->end_cycle = *cycle_;
+  shot->set_end_point(step.ball_pos);
+  shot->end_cycle = step.cycle;
   if (outcome == shoot_caught || outcome == shoot_blocked) {
     shot->catcher_team = other_team_value;
     shot->catcher_uniform = other;
@@ -367,17 +425,17 @@ void TSBE_Exact::end_shot(int outcome, Team_Value other_team_value, int other) {
   if (outcome == shoot_caught) team.add_caught_shoot_count();
 }
 
-void TSBE_Exact::end_dribble() {
+void TSBE_Exact::end_dribble(const Exact_Step& step) {
   movement.active = false;
   Player_Info* dribbler = record_of(movement.team, movement.unum);
   Dribble_Info* dribble = dribbler->add_dribble();
-  dribble->cycle = *cycle_;
+  dribble->cycle = step.cycle;
   dribble->start_cycle = movement.start_cycle;
   dribble->start_mode = movement.start_mode;
   dribble->set_dribbler_uniform(movement.unum);
   dribble->set_dribbler(dribbler);
   dribble->set_start_point(movement.start);
-  dribble->set_end_point(info_->ball.pos);
+  dribble->set_end_point(step.ball_pos);
   stats_of(movement.team).add_dribble_count();
 }
 
@@ -386,15 +444,15 @@ void TSBE_Exact::end_dribble() {
 // opponent, an interception; by the kicker himself after the ball left
 // him, a dribble, and without leaving him the same possession goes on. A
 // shot ends caught, blocked by any other player, or as a dribble.
-void TSBE_Exact::resolve_touches() {
+void TSBE_Exact::resolve_touches(const Exact_Step& step) {
   bool ours = false;
   bool theirs = false;
   bool kicker = false;
   const Touch* catcher = nullptr;
   const Touch* teammate = nullptr;
   const Touch* opponent = nullptr;
-  for (int i = 0; i < touch_count; ++i) {
-    const Touch& t = touches[i];
+  for (int i = 0; i < step.touch_count; ++i) {
+    const Touch& t = step.touches[i];
     (t.team == our_team ? ours : theirs) = true;
     if (t.kind == touch_catch) catcher = &t;
     if (t.team == movement.team && t.unum == movement.unum) {
@@ -407,60 +465,58 @@ void TSBE_Exact::resolve_touches() {
   }
   if (ours && theirs) {
     if (movement.shot) {
-      end_shot(shoot_blocked, opponent->team, opponent->unum);
+      end_shot(step, shoot_blocked, opponent->team, opponent->unum);
     } else {
       movement.active = false;
-      if (movement.team == our_team) write_pass_line(movement.start_cycle, false);
+      if (movement.team == our_team) write_pass_line(step, movement.start_cycle, false);
     }
     return;
   }
   if (catcher != nullptr) {
     if (movement.shot)
-      end_shot(shoot_caught, catcher->team, catcher->unum);
+      end_shot(step, shoot_caught, catcher->team, catcher->unum);
     else
-      end_pass(pass_caught, catcher->team, catcher->unum);
+      end_pass(step, pass_caught, catcher->team, catcher->unum);
     return;
   }
   const Touch* other = teammate != nullptr ? teammate : opponent;
   if (other != nullptr) {
     if (movement.shot)
-      end_shot(shoot_blocked, other->team, other->unum);
+      end_shot(step, shoot_blocked, other->team, other->unum);
     else
-      end_pass(other->team == our_team ? pass_to_ours : pass_to_theirs, other->team, other->unum);
+      end_pass(step, other->team == our_team ? pass_to_ours : pass_to_theirs, other->team, other->unum);
     return;
   }
-  if (kicker && movement.left_reach) end_dribble();
+  if (kicker && movement.left_reach) end_dribble(step);
 }
 
 // Play stopped with a movement under way: a goal of the kicker's team makes
 // it a scoring shot; otherwise the shot is offside, missed (the ball out)
 // or stopped, and a pass ends as stopped (offside for an offside call).
-void TSBE_Exact::resolve_stoppage() {
-  const int mode = info_->play_mode;
-  const bool offside = is_offside_event(info_->referee_event) || is_offside_event(info_->prev_referee_event);
-  const bool our_goal = info_->our_score != prev_our_score_;
-  const bool their_goal = info_->their_score != prev_their_score_;
-  if (our_goal || their_goal) {
-    const Team_Value scorer = our_goal ? our_team : their_team;
+void TSBE_Exact::resolve_stoppage(const Exact_Step& step) {
+  const int mode = step.mode;
+  const bool offside = is_offside_event(step.referee_event) || is_offside_event(step.prev_referee_event);
+  if (step.our_goal || step.their_goal) {
+    const Team_Value scorer = step.our_goal ? our_team : their_team;
     if (scorer == movement.team)
-      end_shot(shoot_goaled, movement.team, 0);
+      end_shot(step, shoot_goaled, movement.team, 0);
     else if (movement.shot)
-      end_shot(shoot_stopped, movement.team, 0);
+      end_shot(step, shoot_stopped, movement.team, 0);
     else
-      end_pass(pass_stopped, movement.team, 0);
+      end_pass(step, pass_stopped, movement.team, 0);
     return;
   }
   const bool out = mode == goal_kick_l || mode == goal_kick_r || mode == corner_kick_l || mode == corner_kick_r ||
                    mode == kick_in_l || mode == kick_in_r;
   if (movement.shot)
-    end_shot(offside ? shoot_offside : out ? shoot_missed : shoot_stopped, movement.team, 0);
+    end_shot(step, offside ? shoot_offside : out ? shoot_missed : shoot_stopped, movement.team, 0);
   else
-    end_pass(offside ? pass_offside : pass_stopped, movement.team, 0);
+    end_pass(step, offside ? pass_offside : pass_stopped, movement.team, 0);
 }
 
 // ---- possession ----
 
-void TSBE_Exact::update_possession() {
+void TSBE_Exact::update_possession(const Exact_Step& step) {
   int lowest[2] = {0, 0};
   const TPoint ball = info_->ball.pos;
   for (int team = 0; team < 2; ++team) {
@@ -481,9 +537,9 @@ void TSBE_Exact::update_possession() {
   if (changed && now == handler_ours) our_stats.add_kickabled();
   if (changed && now == handler_theirs) their_stats.add_kickabled();
   if ((handler == handler_ours || handler == handler_theirs) && !kick_counted) {
-    for (int i = 0; i < touch_count; ++i) {
-      if (touches[i].team == static_cast<Team_Value>(handler)) {
-        stats_of(touches[i].team).add_kickabled_w_kick();
+    for (int i = 0; i < step.touch_count; ++i) {
+      if (step.touches[i].team == static_cast<Team_Value>(handler)) {
+        stats_of(step.touches[i].team).add_kickabled_w_kick();
         kick_counted = true;
         break;
       }
@@ -509,6 +565,7 @@ void TSBE_Exact::remember_view() {
       s.seen = w.seen;
       s.pos = w.pos;
       s.body_angle = w.body_angle;
+      s.kick_flag = w.kick_flag;
       s.tackle_flag = w.tackle_flag;
       s.foul_flag = w.foul_flag;
     }
@@ -523,31 +580,53 @@ void TSBE_Exact::remember_view() {
   have_previous_ = true;
 }
 
+// A touch counts when it was made in play or put the ball in play (the
+// kick of a set play, after which the server lets play go on).
+void TSBE_Exact::resolve(const Exact_Step& step) {
+  const bool play_on_now = step.mode == play_on;
+  const bool in_play = play_on_now || step.prev_mode == play_on;
+  if (step.touch_count > 0 && in_play) {
+    if (movement.active) resolve_touches(step);
+    if (step.touch_count == 1 && step.touches[0].kind != touch_catch) start_movement(step, step.touches[0]);
+  }
+  if (!movement.active) return;
+  if (!play_on_now) {
+    resolve_stoppage(step);
+  } else if (step.touch_count == 0) {
+    const int team = movement.team;
+    const int unum = movement.unum;
+    if (!step.seen[team][unum] ||
+        step.pos[team][unum].dist(step.ball_pos) > kickable_area_of(movement.team, movement.unum))
+      movement.left_reach = true;
+  }
+}
+
 void TSBE_Exact::update_behavior_model() {
   ++views;
   last_cycle = *cycle_;
   infer_types();
-  find_touches();
-
-  const bool play_on_now = info_->play_mode == play_on;
-  // A touch counts when it was made in play or put the ball in play (the
-  // kick of a set play, after which the server lets play go on).
-  const bool in_play = play_on_now || prev_mode_ == play_on;
-  if (touch_count > 0 && in_play) {
-    if (movement.active) resolve_touches();
-    if (touch_count == 1 && touches[0].kind != touch_catch) start_movement(touches[0]);
+  const int next = 1 - current_;
+  Exact_Step& pending = steps_[current_];
+  Exact_Step& step = steps_[next];
+  fill_step(&step);
+  if (pending.valid) {
+    add_late_fouls(step, &pending);
+    resolve(pending);
+    pending.valid = false;
   }
-  if (movement.active) {
-    if (!play_on_now) {
-      resolve_stoppage();
-    } else if (touch_count == 0) {
-      const World_Player_Info& kicker = world(movement.team, movement.unum);
-      if (!kicker.seen || kicker.pos.dist(info_->ball.pos) > kickable_area_of(movement.team, movement.unum))
-        movement.left_reach = true;
-    }
-  }
-  update_possession();
+  current_ = next;
+  update_possession(step);
   remember_view();
 }
 
-void TSBE_Exact::log_report(bool flag) { log_statistics_report(config_, our_stats, their_stats, flag); }
+void TSBE_Exact::finish() {
+  Exact_Step& pending = steps_[current_];
+  if (!pending.valid) return;
+  resolve(pending);
+  pending.valid = false;
+}
+
+void TSBE_Exact::log_report(bool flag) {
+  finish();
+  log_statistics_report(config_, our_stats, their_stats, flag);
+}

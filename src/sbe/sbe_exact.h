@@ -23,12 +23,44 @@ struct Touch {
   int kind = touch_kick;  // Touch_Kind
 };
 
+// The players of both teams who touched the ball in one step (at most all).
+const int kMaxTouches = 2 * 11 + 1;
+
+// One view as the movements read it: what happened in the step before it,
+// and where everybody stood then and before.
+struct Exact_Step {
+  bool valid = false;
+  int cycle = 0;
+  int prev_cycle = 0;  // the cycle of the view before
+  int mode = before_kick_off;
+  int prev_mode = before_kick_off;
+  int referee_event = no_event;
+  int prev_referee_event = no_event;
+  bool our_goal = false;  // our score rose since the view before
+  bool their_goal = false;
+  TPoint ball_pos;
+  TPoint ball_vel;
+  TPoint prev_ball_pos;
+  int touch_count = 0;
+  Touch touches[kMaxTouches];
+  bool seen[2][kTeamEntries] = {};
+  TPoint pos[2][kTeamEntries];
+  bool prev_seen[2][kTeamEntries] = {};
+  TPoint prev_pos[2][kTeamEntries];
+  float prev_body[2][kTeamEntries] = {};
+  unsigned kick_flags[2] = {0, 0};  // bit unum: his kick flag in this view
+  // bit unum: his foul flag began in this view, but the foul was in the
+  // step before (his kick flag then hid it).
+  unsigned late_fouls[2] = {0, 0};
+};
+
 // What the estimator keeps of one player from the previous view, and what
 // it has learnt of his type.
 struct Exact_Player_State {
   bool seen = false;
   TPoint pos;
   float body_angle = 0.0f;
+  bool kick_flag = false;
   bool tackle_flag = false;
   bool foul_flag = false;
   // The type inferred from his movement: votes for the type whose decay
@@ -50,9 +82,6 @@ struct Exact_Movement {
   bool left_reach = false;  // the ball left his kickable area since the touch
 };
 
-// The players of both teams who touched the ball in one step (at most all).
-const int kMaxTouches = 2 * 11 + 1;
-
 class TSBE_Exact {
  public:
   // As TSBE: the settings, the world state, the current cycle, the pass log.
@@ -62,10 +91,18 @@ class TSBE_Exact {
   TSBE_Exact& operator=(const TSBE_Exact&) = delete;
 
   // Once per global view: every view is one step of the server, also those
-  // that repeat the time of the previous one while play is stopped.
+  // that repeat the time of the previous one while play is stopped. The
+  // movements follow one view behind the touches: the flag of a foul can
+  // only show in the view after the step of the foul (below).
   void update_behavior_model();
+  // Ends the run: the movements take the latest view too. The report and
+  // the export come after it (log_report calls it).
+  void finish();
   // The same 28 lines as the classic estimator's report.
   void log_report(bool flag);
+  // The latest view as the estimator read it (its touches may still grow
+  // with the next view).
+  const Exact_Step& latest_step() const { return steps_[current_]; }
 
   // The type the statistics take for a player: announced (ours), inferred
   // from his movement, type 0 for a goalie, or -1 when none is known yet.
@@ -76,10 +113,6 @@ class TSBE_Exact {
   // The widest kickable area of the announced types (or of the server's
   // range when none was announced).
   float widest_kickable_area() const;
-
-  // The touches of the latest view.
-  int touch_count = 0;
-  Touch touches[kMaxTouches];
 
   int last_cycle = 0;
   int views = 0;
@@ -110,30 +143,36 @@ class TSBE_Exact {
 
   bool ball_changed() const;
   void infer_types();
-  void find_touches();
-  bool listed(Team_Value team, int unum) const;
-  void add_touch(Team_Value team, int unum, int kind);
-  int nearest_tackler(Team_Value team) const;
-  bool within_tackle_reach(const Exact_Player_State& player) const;
-  void update_possession();
-  // The goal (+1 at +x, -1 at -x) the untouched ball of this view crosses
-  // between the posts; 0 none.
-  int goal_on_path() const;
+  void fill_step(Exact_Step* step);
+  void find_touches(Exact_Step* step);
+  void add_late_fouls(const Exact_Step& step, Exact_Step* pending);
+  bool within_tackle_reach(TPoint player, float body_angle, TPoint ball) const;
+  // The player of team with ball in his tackle area (places and bodies of
+  // the view before step), nearest to it; 0 when none.
+  int nearest_tackler(const Exact_Step& step, Team_Value team) const;
+  void update_possession(const Exact_Step& step);
+  // The goal (+1 at +x, -1 at -x) the untouched ball crosses between the
+  // posts; 0 none.
+  int goal_on_path(TPoint pos, TPoint vel) const;
   int attacked_goal(Team_Value team) const;
 
-  void resolve_touches();
-  void resolve_stoppage();
-  void start_movement(const Touch& touch);
-  void end_pass(int outcome, Team_Value receiver_team, int receiver);
-  void end_shot(int outcome, Team_Value other_team, int other);
-  void end_dribble();
-  void write_pass_line(int start_cycle, bool success);
+  void resolve(const Exact_Step& step);
+  void resolve_touches(const Exact_Step& step);
+  void resolve_stoppage(const Exact_Step& step);
+  void start_movement(const Exact_Step& step, const Touch& touch);
+  void end_pass(const Exact_Step& step, int outcome, Team_Value receiver_team, int receiver);
+  void end_shot(const Exact_Step& step, int outcome, Team_Value other_team, int other);
+  void end_dribble(const Exact_Step& step);
+  void write_pass_line(const Exact_Step& step, int start_cycle, bool success);
   void remember_view();
 
   TConfig* config_;
   const TInfo* info_;
   const int* cycle_;
   Exact_Player_State players_[2][kTeamEntries];
+  // The latest view and the one before, which the movements have not read.
+  Exact_Step steps_[2];
+  int current_ = 0;
   bool have_previous_ = false;
   TPoint prev_ball_pos_;
   TPoint prev_ball_vel_;

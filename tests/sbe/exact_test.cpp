@@ -85,6 +85,11 @@ class Exact_Scenario {
       if (info.message_kind == kMessageVisual) sbe->update_behavior_model();
     }
   }
+  // The movements follow one view behind; the end of the run reads the last.
+  void feed_all(const std::vector<Row>& rows) {
+    feed(rows);
+    sbe->finish();
+  }
   std::string pass_log() const { return read_file(log_path); }
   std::string events() const { return events_csv(collect_events(statistics_view(*sbe), info)); }
 
@@ -113,7 +118,7 @@ std::vector<Row> pass_from_9(const char* receiver_tail_view, bool opponent_recei
 
 TEST(ExactStatistics, PassToATeammateIsCompletedAndLogged) {
   Exact_Scenario s;
-  s.feed(pass_from_9("k", false));
+  s.feed_all(pass_from_9("k", false));
   EXPECT_EQ(1, s.sbe->our_stats.pass_count());
   EXPECT_EQ(1, s.sbe->our_stats.success_pass_count());
   EXPECT_EQ(0, s.sbe->our_stats.dribble_count());
@@ -126,7 +131,7 @@ TEST(ExactStatistics, PassToATeammateIsCompletedAndLogged) {
 
 TEST(ExactStatistics, PassToAnOpponentIsAnInterception) {
   Exact_Scenario s;
-  s.feed(pass_from_9("k", true));
+  s.feed_all(pass_from_9("k", true));
   EXPECT_EQ(1, s.sbe->our_stats.pass_count());
   EXPECT_EQ(0, s.sbe->our_stats.success_pass_count());
   EXPECT_EQ("10 0\n", s.pass_log());
@@ -157,14 +162,14 @@ TEST(ExactStatistics, TouchNeedsTheFlagWithinThatPlayersReach) {
     SCOPED_TRACE(c.name);
     Exact_Scenario s;
     s.parser.parse_message("(change_player_type 2 1)");
-    s.feed({{10, "play_on", 0.0f, 0.0f, 0.0f, 0.0f, {c.before}}, {11, nullptr, c.bvx, 0.0f, c.bvx, 0.0f, {c.after}}});
-    EXPECT_EQ(c.touch ? 1 : 0, s.sbe->touch_count);
+    s.feed_all({{10, "play_on", 0.0f, 0.0f, 0.0f, 0.0f, {c.before}}, {11, nullptr, c.bvx, 0.0f, c.bvx, 0.0f, {c.after}}});
+    EXPECT_EQ(c.touch ? 1 : 0, s.sbe->latest_step().touch_count);
   }
 }
 
 TEST(ExactStatistics, BallBackAtTheKickerAfterLeavingHimIsADribble) {
   Exact_Scenario s;
-  s.feed({
+  s.feed_all({
       {10, "play_on", 0.0f, 0.0f, 0.0f, 0.0f, {O(9, -0.5f, 0.0f)}},
       {11, nullptr, 1.0f, 0.0f, 1.0f, 0.0f, {O(9, -0.5f, 0.0f, "k")}},  // kicked ahead
       {12, nullptr, 1.9f, 0.0f, 0.9f, 0.0f, {O(9, 0.2f, 0.0f)}},        // 1.7 m from him
@@ -178,7 +183,7 @@ TEST(ExactStatistics, BallBackAtTheKickerAfterLeavingHimIsADribble) {
 
 TEST(ExactStatistics, KicksWithoutTheBallLeavingHimAreOnePossession) {
   Exact_Scenario s;
-  s.feed({
+  s.feed_all({
       {10, "play_on", 0.0f, 0.0f, 0.0f, 0.0f, {O(9, -0.5f, 0.0f), O(10, 8.0f, 0.0f)}},
       {11, nullptr, 0.3f, 0.0f, 0.3f, 0.0f, {O(9, -0.2f, 0.0f, "k"), O(10, 8.0f, 0.0f)}},
       {12, nullptr, 2.3f, 0.0f, 2.0f, 0.0f, {O(9, 0.0f, 0.0f, "k"), O(10, 8.0f, 0.0f)}},
@@ -197,27 +202,40 @@ TEST(ExactStatistics, BothTeamsInOneStepAreContestedAndNoPass) {
   std::vector<Row> rows = pass_from_9("k", false);
   rows[4].players.push_back(T(5, 7.5f, 0.5f));
   rows.back().players.push_back(T(5, 7.5f, 0.5f, "k"));
-  s.feed(rows);
+  s.feed_all(rows);
   EXPECT_EQ(0, s.sbe->our_stats.pass_count());
   EXPECT_EQ("10 0\n", s.pass_log());
   EXPECT_FALSE(s.sbe->movement.active);
 }
 
-// The foul tackle's tackler shows no flag; the charged player shows " f".
+// The foul tackle's tackler shows no flag; the charged player shows " f",
+// one view late when his own kick flag hid it.
 TEST(ExactStatistics, FoulChargeNamesTheNearestOpponentInTackleReach) {
-  Exact_Scenario s;
-  std::vector<Row> rows = pass_from_9("k", false);
-  rows.push_back({16, nullptr, 9.0f, -1.0f, 1.0f, -1.0f, {O(9, -0.5f, 0.0f), O(10, 8.0f, 0.0f, "f"),
-                                                             T(5, 6.5f, 1.0f, "", 0), T(6, 30.0f, 0.0f)}});
-  rows[4].players.push_back(T(5, 6.5f, 1.0f, "", 0));
-  rows[5].players.push_back(T(5, 6.5f, 1.0f, "", 0));
-  s.feed(rows);
-  ASSERT_EQ(1, s.sbe->touch_count);
-  EXPECT_EQ(their_team, s.sbe->touches[0].team);
-  EXPECT_EQ(5, s.sbe->touches[0].unum);
-  EXPECT_EQ(2, s.sbe->our_stats.pass_count());  // 9 to 10, then 10's ball taken by their 5
-  EXPECT_EQ(1, s.sbe->our_stats.success_pass_count());
-  EXPECT_EQ("10 1\n14 0\n", s.pass_log());
+  struct Case {
+    const char* name;
+    const char* receiver_tail;  // our 10 when the ball reaches him
+    float bvx, bvy;             // the ball in the view with the foul flag
+    int passes;
+    const char* pass_log;
+  };
+  const Case cases[] = {
+      {"charged as the ball reaches him: their 5 intercepts", "", 1.0f, -1.0f, 1, "10 0\n"},
+      {"charged as he kicks: contested, the ball rolls on", "k", -0.282f, 0.846f, 0, "10 0\n"},
+      {"charged after his kick: their 5 takes his ball", "k", 1.0f, -1.0f, 2, "10 1\n14 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exact_Scenario s;
+    std::vector<Row> rows = pass_from_9(c.receiver_tail, false);
+    rows[4].players.push_back(T(5, 6.5f, 1.0f, "", 0));
+    rows[5].players.push_back(T(5, 6.5f, 1.0f, "", 0));
+    rows.push_back({16, nullptr, 7.0f + c.bvx, 1.0f + c.bvy, c.bvx, c.bvy,
+                    {O(9, -0.5f, 0.0f), O(10, 8.0f, 0.0f, "f"), T(5, 6.5f, 1.0f, "", 0), T(6, 30.0f, 0.0f)}});
+    s.feed_all(rows);
+    EXPECT_EQ(c.passes, s.sbe->our_stats.pass_count());
+    EXPECT_EQ(c.passes == 2 ? 1 : 0, s.sbe->our_stats.success_pass_count());
+    EXPECT_EQ(c.pass_log, s.pass_log());
+  }
 }
 
 TEST(ExactStatistics, RefereeStopsThePassWithTheServersWords) {
@@ -232,7 +250,7 @@ TEST(ExactStatistics, RefereeStopsThePassWithTheServersWords) {
     Exact_Scenario s;
     std::vector<Row> rows = pass_from_9("", false);
     rows.back().referee = c.word;
-    s.feed(rows);
+    s.feed_all(rows);
     EXPECT_EQ(1, s.sbe->our_stats.pass_count());
     EXPECT_EQ(0, s.sbe->our_stats.success_pass_count());
     const Pass_Info* pass = s.sbe->our_players[9].sent_passes.head;
@@ -246,10 +264,10 @@ TEST(ExactStatistics, GoalieCatchAnnouncedBetweenViewsEndsThePassCaught) {
   Exact_Scenario s;
   std::vector<Row> rows = pass_from_9("", false);
   rows.back().players.push_back(T(1, 7.2f, 0.5f));
-  s.feed(rows);
+  s.feed_all(rows);
   s.parser.parse_message("(hear 16 referee goalie_catch_ball_r)");
   s.parser.parse_message("(hear 16 referee free_kick_r)");
-  s.feed({{16, nullptr, 7.2f, 0.5f, 0.0f, 0.0f, {O(9, -0.5f, 0.0f), O(10, 8.0f, 0.0f), T(1, 7.2f, 0.5f)}}});
+  s.feed_all({{16, nullptr, 7.2f, 0.5f, 0.0f, 0.0f, {O(9, -0.5f, 0.0f), O(10, 8.0f, 0.0f), T(1, 7.2f, 0.5f)}}});
   const Pass_Info* pass = s.sbe->our_players[9].sent_passes.head;
   ASSERT_NE(nullptr, pass);
   EXPECT_EQ(pass_caught, pass->outcome);
@@ -271,7 +289,7 @@ TEST(ExactStatistics, ShotOutcomes) {
     Exact_Scenario s;
     std::vector<Row> rows = shot_from_9();
     rows.push_back({13, "goal_l_1", 0.0f, 0.0f, 0.0f, 0.0f, {O(9, 41.5f, 0.0f)}});
-    s.feed(rows);
+    s.feed_all(rows);
     EXPECT_EQ(1, s.sbe->our_stats.goaled_shoot_count());
     EXPECT_EQ(0, s.sbe->our_stats.pass_count());
     EXPECT_NE(std::string::npos, s.events().find("shot_goal,l,9,10,"));
@@ -281,7 +299,7 @@ TEST(ExactStatistics, ShotOutcomes) {
     Exact_Scenario s;
     std::vector<Row> rows = shot_from_9();
     rows.push_back({13, nullptr, 46.0f, 1.0f, -1.0f, 1.0f, {O(9, 41.5f, 0.0f), T(1, 52.0f, 3.0f), T(4, 47.0f, 0.0f, "k")}});
-    s.feed(rows);
+    s.feed_all(rows);
     EXPECT_EQ(0, s.sbe->our_stats.pass_count());
     EXPECT_EQ(0, s.sbe->their_stats.pass_count());
     EXPECT_NE(std::string::npos, s.events().find("shot_blocked,l,9,10,play_on,42.00,0.00,r,4,13,"));
@@ -290,9 +308,9 @@ TEST(ExactStatistics, ShotOutcomes) {
     SCOPED_TRACE("caught");
     Exact_Scenario s;
     std::vector<Row> rows = shot_from_9();
-    s.feed(rows);
+    s.feed_all(rows);
     s.parser.parse_message("(hear 13 referee goalie_catch_ball_r)");
-    s.feed({{13, "free_kick_r", 50.0f, 0.5f, 0.0f, 0.0f, {O(9, 41.5f, 0.0f), T(1, 51.0f, 0.5f), T(4, 47.0f, 0.0f)}}});
+    s.feed_all({{13, "free_kick_r", 50.0f, 0.5f, 0.0f, 0.0f, {O(9, 41.5f, 0.0f), T(1, 51.0f, 0.5f), T(4, 47.0f, 0.0f)}}});
     EXPECT_EQ(1, s.sbe->our_stats.caught_shoot_count());
   }
   {
@@ -300,14 +318,14 @@ TEST(ExactStatistics, ShotOutcomes) {
     Exact_Scenario s;
     std::vector<Row> rows = shot_from_9();
     rows.push_back({13, "corner_kick_l", 52.0f, 34.0f, 0.0f, 0.0f, {O(9, 41.5f, 0.0f)}});
-    s.feed(rows);
+    s.feed_all(rows);
     EXPECT_NE(std::string::npos, s.events().find("shot_missed,l,9,10,"));
   }
 }
 
 TEST(ExactStatistics, ShotOfTheTeamOnTheRightGoesToTheGoalAtMinusX) {
   Exact_Scenario s("(init r ok)");
-  s.feed(shot_from_9());  // our 9 kicks towards +x: his own goal, no shot
+  s.feed_all(shot_from_9());  // our 9 kicks towards +x: his own goal, no shot
   ASSERT_TRUE(s.sbe->movement.active);
   EXPECT_FALSE(s.sbe->movement.shot);
 }
@@ -325,19 +343,19 @@ TEST(ExactStatistics, OpponentsTypeComesFromHowHisSpeedDecays) {
   }
   EXPECT_EQ(-1, s.sbe->player_type_of(their_team, 7));
   EXPECT_FLOAT_EQ(1.085f, s.sbe->kickable_area_of(their_team, 7));  // the widest meanwhile
-  s.feed(rows);
+  s.feed_all(rows);
   EXPECT_EQ(1, s.sbe->player_type_of(their_team, 7));
   EXPECT_NEAR(0.985f, s.sbe->kickable_area_of(their_team, 7), 1e-6);
   // A type change of his starts over.
   s.parser.parse_message("(change_player_type 7)");
-  s.feed({rows.back()});
+  s.feed_all({rows.back()});
   EXPECT_EQ(-1, s.sbe->player_type_of(their_team, 7));
 }
 
 TEST(ExactStatistics, PossessionUsesEachPlayersOwnArea) {
   Exact_Scenario s;
   s.parser.parse_message("(change_player_type 2 1)");  // 0.985 m
-  s.feed({{10, "play_on", 0.0f, 0.0f, 0.0f, 0.0f, {O(2, -1.03f, 0.0f)}},
+  s.feed_all({{10, "play_on", 0.0f, 0.0f, 0.0f, 0.0f, {O(2, -1.03f, 0.0f)}},
           {11, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, {O(2, -1.03f, 0.0f)}},
           {12, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, {O(3, -1.03f, 0.0f)}}});  // type 0: 1.085 m
   EXPECT_EQ(1, s.sbe->our_stats.cycles_have_ball());
@@ -346,7 +364,7 @@ TEST(ExactStatistics, PossessionUsesEachPlayersOwnArea) {
 
 TEST(ExactStatistics, SummarySaysWhichModeMadeIt) {
   Exact_Scenario s;
-  s.feed(pass_from_9("k", false));
+  s.feed_all(pass_from_9("k", false));
   const std::string summary = summary_json(statistics_view(*s.sbe), s.config, s.info, 1);
   EXPECT_NE(std::string::npos, summary.find("\n  \"statistics_mode\": \"exact\",\n"));
   TSBE classic(&s.config, &s.info, &s.cycle, nullptr);
