@@ -151,6 +151,25 @@ void TSBE_Exact::infer_types() {
   }
 }
 
+void TSBE_Exact::work_out_areas() {
+  if (widest_types_ != info_->player_type_count) {
+    widest_types_ = info_->player_type_count;
+    widest_ = widest_kickable_area();
+  }
+  const float ball = info_->server_params.ball_size;
+  for (int team = 0; team < 2; ++team) {
+    for (int unum = 1; unum <= 11; ++unum) {
+      const int type = player_type_of(static_cast<Team_Value>(team), unum);
+      float area = widest_;
+      if (type >= 0 && type < info_->player_type_count && info_->player_types[type].known)
+        area = info_->player_types[type].player_size + info_->player_types[type].kickable_margin + ball;
+      else if (type == 0 && info_->player_type_count == 0)
+        area = kickable_area_of(static_cast<Team_Value>(team), unum);
+      areas_[team][unum] = area;
+    }
+  }
+}
+
 // ---- touches ----
 
 // The ball's velocity is not what the untouched ball would have: the
@@ -232,7 +251,7 @@ void TSBE_Exact::find_touches(Exact_Step* step) {
       const World_Player_Info& w = world(t, unum);
       const Exact_Player_State& s = players_[team][unum];
       if (!w.seen || !s.seen) continue;
-      if (w.kick_flag && s.pos.dist(prev_ball_pos_) <= kickable_area_of(t, unum) + kReachMargin)
+      if (w.kick_flag && s.pos.dist(prev_ball_pos_) <= areas_[team][unum] + kReachMargin)
         add_touch(step, t, unum, touch_kick);
       else if (changed && w.tackle_flag && !s.tackle_flag && within_tackle_reach(s.pos, s.body_angle, prev_ball_pos_))
         add_touch(step, t, unum, touch_tackle);
@@ -522,7 +541,10 @@ void TSBE_Exact::update_possession(const Exact_Step& step) {
   for (int team = 0; team < 2; ++team) {
     for (int unum = 1; unum <= 11 && lowest[team] == 0; ++unum) {
       const World_Player_Info& w = world(static_cast<Team_Value>(team), unum);
-      if (w.seen && w.pos.dist(ball) <= kickable_area_of(static_cast<Team_Value>(team), unum)) lowest[team] = unum;
+      if (!w.seen) continue;
+      const TPoint d = w.pos - ball;
+      const float area = areas_[team][unum];
+      if (d.x * d.x + d.y * d.y <= area * area) lowest[team] = unum;
     }
   }
   int now = handler_nobody;
@@ -596,7 +618,7 @@ void TSBE_Exact::resolve(const Exact_Step& step) {
     const int team = movement.team;
     const int unum = movement.unum;
     if (!step.seen[team][unum] ||
-        step.pos[team][unum].dist(step.ball_pos) > kickable_area_of(movement.team, movement.unum))
+        step.pos[team][unum].dist(step.ball_pos) > areas_[team][unum])
       movement.left_reach = true;
   }
 }
@@ -605,6 +627,7 @@ void TSBE_Exact::update_behavior_model() {
   ++views;
   last_cycle = *cycle_;
   infer_types();
+  work_out_areas();
   const int next = 1 - current_;
   Exact_Step& pending = steps_[current_];
   Exact_Step& step = steps_[next];

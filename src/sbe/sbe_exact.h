@@ -143,6 +143,7 @@ class TSBE_Exact {
 
   bool ball_changed() const;
   void infer_types();
+  void work_out_areas();
   void fill_step(Exact_Step* step);
   void find_touches(Exact_Step* step);
   void add_late_fouls(const Exact_Step& step, Exact_Step* pending);
@@ -170,6 +171,11 @@ class TSBE_Exact {
   const TInfo* info_;
   const int* cycle_;
   Exact_Player_State players_[2][kTeamEntries];
+  // Each player's kickable area for the view being read (as
+  // kickable_area_of gives it), worked out once per view.
+  float areas_[2][kTeamEntries] = {};
+  float widest_ = 0.0f;
+  int widest_types_ = -1;  // the count of announced types widest_ is for
   // The latest view and the one before, which the movements have not read.
   Exact_Step steps_[2];
   int current_ = 0;
