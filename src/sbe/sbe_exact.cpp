@@ -9,9 +9,9 @@
 #include <cstring>
 
 namespace {
-// Positions are printed to about 1e-4 m: a player this much beyond his
-// kickable area may still have had the ball.
-const float kReachMargin = 0.001f;
+// Positions are printed to 6 significant digits (1e-4 m on the pitch): a
+// player this much beyond his kickable area may still have had the ball.
+const float kReachMargin = 0.0002f;
 // The ball of a foul's free kick lies where the fouler stood.
 const float kFoulSpotMargin = 0.01f;
 // The ball's velocity is printed to 6 significant digits.
@@ -258,15 +258,20 @@ void TSBE_Exact::find_touches(Exact_Step* step) {
     }
   }
   // The onset of a foul flag: the foul was in this step when the ball
-  // changed and nobody else touched it; else, when he kicked in the step
-  // before, his kick flag hid the foul flag then.
+  // changed in play (or the referee called the foul) and nobody else
+  // touched it; else, when he kicked in the step before, his kick flag hid
+  // the foul flag then.
+  const int event = info_->referee_event;
+  const bool foul_called =
+      prev_mode_ == play_on && info_->play_mode != play_on && (event == foul_l || event == foul_r);
+  const bool changed_in_play = changed && (info_->play_mode == play_on || foul_called);
   const int flagged = step->touch_count;
   for (int team = 0; team < 2; ++team) {
     for (int unum = 1; unum <= 11; ++unum) {
       const Team_Value t = static_cast<Team_Value>(team);
       const Exact_Player_State& s = players_[team][unum];
       if (!world(t, unum).foul_flag || s.foul_flag) continue;
-      if (s.kick_flag && !(changed && flagged == 0)) {
+      if (s.kick_flag && !(changed_in_play && flagged == 0)) {
         step->late_fouls[team] |= 1u << unum;
         continue;
       }
@@ -278,8 +283,7 @@ void TSBE_Exact::find_touches(Exact_Step* step) {
   // A foul the referee calls: the server puts the ball for the free kick
   // where the fouler stood (outside the penalty area when he was in it:
   // the nearest of his team in tackle reach is taken then).
-  const int event = info_->referee_event;
-  if (prev_mode_ == play_on && info_->play_mode != play_on && (event == foul_l || event == foul_r)) {
+  if (foul_called) {
     const Team_Value team = (event == foul_l) == (info_->side == side_left) ? our_team : their_team;
     int fouler = 0;
     for (int unum = 1; unum <= 11 && fouler == 0; ++unum) {
