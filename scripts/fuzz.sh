@@ -22,8 +22,11 @@ for target in "$build"/fuzz/*_fuzz; do
   corpus="fuzz/corpus/${name%_fuzz}"
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+  # One message and a little more; the per-cycle chain takes a sequence of them.
+  max_len=8200
+  [ "$name" = chain_fuzz ] && max_len=32768
   echo "fuzzing $name for ${seconds}s"
-  if ! (cd "$work" && "$OLDPWD/$target" -max_total_time="$seconds" -max_len=8200 -timeout=10 \
+  if ! (cd "$work" && "$OLDPWD/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
         -print_final_stats=1 "$work" > "$work.log" 2>&1); then
     echo "FINDING in $name:"; tail -n 60 "$work.log"; status=1
   else

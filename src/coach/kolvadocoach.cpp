@@ -92,6 +92,10 @@ bool format_text(char* buffer, int size, const char* format, ...) {
 
 int smaller(int a, int b) { return a < b ? a : b; }
 
+// Cycles from one time to another, wide enough for any two times a view can
+// carry (they span the whole range of int).
+long long cycles_between(int from, int to) { return static_cast<long long>(to) - from; }
+
 // Appends every present field player of one team (uniform order).
 int collect_field_players(const World_Player_Info* players, TPoint* pos, int* uni) {
   int count = 0;
@@ -212,7 +216,7 @@ void TKolvado_Coach::process() {
     make_formation_more_defensive();
     return;
   }
-  if (cycle - info_->our_last_goal_cycle <= kWaitAfterOurGoal) return;
+  if (cycles_between(info_->our_last_goal_cycle, cycle) <= kWaitAfterOurGoal) return;
   log("we are winning!!!");
   prev_our_score = info_->our_score;
   prev_their_score = info_->their_score;
@@ -224,7 +228,7 @@ void TKolvado_Coach::snapshot_step() {
     ++play_on_cycles;
   else
     play_on_cycles = 0;
-  if (!snapshot_taken && good_snapshot_pos() && *cycle_ - last_snapshot_cycle > kSnapshotInterval) {
+  if (!snapshot_taken && good_snapshot_pos() && cycles_between(last_snapshot_cycle, *cycle_) > kSnapshotInterval) {
     snapshot_taken = true;
     last_snapshot_cycle = *cycle_;
     take_snapshot();

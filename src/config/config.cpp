@@ -553,7 +553,12 @@ bool TConfig::apply_config_line(char* line) {
     }
     if (accepted && entry->also_set != nullptr) this->*entry->also_set = true;
   }
-  if (!accepted) std::printf("   illegal line : %s", line);
+  if (!accepted) {
+    // One message a line, also for a piece of a long line, a line cut at a
+    // zero byte and a last line without its line end.
+    const size_t length = std::strlen(line);
+    std::printf("   illegal line : %s%s", line, length > 0 && line[length - 1] == '\n' ? "" : "\n");
+  }
   return accepted;
 }
 

@@ -254,12 +254,15 @@ class TConfig {
  private:
   bool log_wanted(bool flag) const { return flag || print_on_screen || save_log; }
   bool error_wanted(bool flag) const { return flag || error_on_screen || save_log; }
-  void write_line(FILE** file, const char* name, int* lines, const char* text, bool to_stdout);
+  void write_line(FILE** file, const char* name, int* lines, bool* failed, const char* text, bool to_stdout);
 
   FILE* rlog_stream_ = nullptr;
   FILE* rerr_stream_ = nullptr;
   int rlog_lines_ = 0;
   int rerr_lines_ = 0;
+  // A log file that could not be opened or written: said once, not tried again.
+  bool rlog_failed_ = false;
+  bool rerr_failed_ = false;
 };
 
 #endif

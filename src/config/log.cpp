@@ -1,5 +1,6 @@
 // The log facade: formats a text with its values and hands it to the sink,
 // which writes it where the log settings say. Each text is one line.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -17,38 +18,63 @@ void put_line(const char* text, FILE* out) {
   for (const char* c = text; *c != '\0'; ++c) std::fputc(*c == '\n' || *c == '\r' ? ' ' : *c, out);
   std::fputc('\n', out);
 }
+
+// One line on standard error for a log file that cannot be opened or written.
+void report_failure(const char* name, int error) {
+  std::fprintf(stderr, "coach: cannot write the log file %s: %s; its texts are not saved\n", name,
+               std::strerror(error));
+}
 }  // namespace
 
-void TConfig::write_line(FILE** file, const char* name, int* lines, const char* text, bool to_stdout) {
+void TConfig::write_line(FILE** file, const char* name, int* lines, bool* failed, const char* text,
+                         bool to_stdout) {
   if (to_stdout) {
     put_line(text, stdout);
     std::fflush(stdout);
   }
-  if (!save_log) return;
+  if (!save_log || *failed) return;
   if (*file == nullptr) {
     *file = std::fopen(name, "a");
-    if (*file == nullptr) return;
+    if (*file == nullptr) {
+      *failed = true;
+      report_failure(name, errno);
+      return;
+    }
   }
   put_line(text, *file);
   ++*lines;
   if (flush_freq <= 1 || *lines % flush_freq == 0) std::fflush(*file);
+  if (std::ferror(*file)) {
+    const int error = errno;
+    std::fclose(*file);
+    *file = nullptr;
+    *failed = true;
+    report_failure(name, error);
+  }
 }
 
 void TConfig::close_log_files() {
-  if (rlog_stream_ != nullptr) std::fclose(rlog_stream_);
-  if (rerr_stream_ != nullptr) std::fclose(rerr_stream_);
+  // What is still buffered may fail to go out too.
+  if (rlog_stream_ != nullptr && std::fclose(rlog_stream_) != 0) {
+    rlog_failed_ = true;
+    report_failure(rlog_file, errno);
+  }
+  if (rerr_stream_ != nullptr && std::fclose(rerr_stream_) != 0) {
+    rerr_failed_ = true;
+    report_failure(rerr_file, errno);
+  }
   rlog_stream_ = nullptr;
   rerr_stream_ = nullptr;
 }
 
 void TConfig::rlog(const char* text, bool flag) {
   if (!log_wanted(flag)) return;
-  write_line(&rlog_stream_, rlog_file, &rlog_lines_, text, flag || print_on_screen);
+  write_line(&rlog_stream_, rlog_file, &rlog_lines_, &rlog_failed_, text, flag || print_on_screen);
 }
 
 void TConfig::rerror(const char* text, bool flag) {
   if (!error_wanted(flag)) return;
-  write_line(&rerr_stream_, rerr_file, &rerr_lines_, text, flag || error_on_screen);
+  write_line(&rerr_stream_, rerr_file, &rerr_lines_, &rerr_failed_, text, flag || error_on_screen);
 }
 
 // Every overload below formats only when the text will be written, so that

@@ -682,9 +682,12 @@ void TCoach_Parser::parse_referee_msg(const char* word) {
 // ---- Other replies.
 
 // (init SIDE ok), e.g. "(init l ok)": 'l' at index 6 is the left side, any
-// other character the right.
+// other one-character word the right. The trainer's reply "(init ok)" names
+// no side: the side stays as it was.
 void TCoach_Parser::parse_init_msg(const char* text) {
-  info_->side = char_at(text, 6) == 'l' ? side_left : side_right;
+  const char side = char_at(text, 6);
+  if (side == ' ' || char_at(text, 7) != ' ') return;
+  info_->side = side == 'l' ? side_left : side_right;
 }
 
 // (hear TIME referee WORD), (hear TIME self WORD), (hear TIME DIR WORD); the

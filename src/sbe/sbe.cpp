@@ -73,6 +73,7 @@ TSBE::TSBE(TConfig* config, const TInfo* info, const int* cycle, const char* pas
     their_players[i].set_side(their_team);
   }
   if (pass_log_path == nullptr) return;
+  pass_log_path_ = pass_log_path;
   log_file = std::fopen(pass_log_path, "w");
   if (log_file == nullptr) {
     char text[512];
@@ -343,8 +344,15 @@ void TSBE::save_pass() {
 void TSBE::write_pass_line(int pass_cycle, bool success) {
   if (log_file == nullptr || *cycle_ == 0) return;
   if (pass_cycle < 0 || pass_cycle > kLastLoggedCycle) return;
-  std::fprintf(log_file, success ? "%d 1\n" : "%d 0\n", pass_cycle - 1);
-  std::fflush(log_file);  // a run that is killed loses no line
+  const bool written = std::fprintf(log_file, success ? "%d 1\n" : "%d 0\n", pass_cycle - 1) > 0;
+  // Flushed at once: a run that is killed loses no line.
+  if (written && std::fflush(log_file) == 0) return;
+  // A full disk or the like: said once; the lines written so far stay.
+  const int error = errno;
+  std::fprintf(stderr, "coach: cannot write the pass log %s: %s; the later passes are not logged\n",
+               pass_log_path_.c_str(), std::strerror(error));
+  std::fclose(log_file);
+  log_file = nullptr;
 }
 
 void TSBE::finish_incomplete_pass(bool became_pass) {

@@ -5,6 +5,7 @@
 #define COACH_SBE_H
 
 #include <cstdio>
+#include <string>
 
 #include "config.h"
 #include "sbe_records.h"
@@ -126,6 +127,7 @@ class TSBE {
   TConfig* config_;
   const TInfo* info_;
   const int* cycle_;
+  std::string pass_log_path_;  // named when a write fails
 };
 
 #endif

@@ -205,4 +205,31 @@ TEST(AdviceGate, SecondViewOfAStoppedCycleIsIgnored) {
   EXPECT_EQ(40, bench.coach.get_last_contact_time()) << "only stopped play is a contact";
 }
 
+// Our goal and the next stoppage at opposite ends of the times a view can
+// carry: the wait after our goal is measured without overflow.
+TEST(AdviceAfterOurGoal, ExtremeCyclesAreMeasuredWithoutOverflow) {
+  struct Case {
+    const char* name;
+    int goal_cycle;
+    int stop_cycle;
+    bool answered;
+  };
+  const Case cases[] = {
+      {"stop long before the goal", 2147483647, -2147483648, false},
+      {"stop long after the goal", -2147483648, 5000, true},
+      {"stop 2000 after the goal", -2147483648, -2147481648, false},
+      {"stop 2001 after the goal", -2147483648, -2147481647, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Coach_Bench bench;
+    set_lists(&bench.coach, our_ten(), their_ten());
+    bench.info->our_score = 1;
+    bench.info->our_last_goal_cycle = c.goal_cycle;
+    bench.view(c.stop_cycle, kick_off_r);
+    EXPECT_EQ(c.answered, !bench.said.empty());
+    EXPECT_EQ(c.answered ? 1 : 0, bench.coach.prev_our_score);
+  }
+}
+
 }  // namespace

@@ -49,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Moment{"ball_far_in_the_left_half", -30.0f, 31, 100, 1, true},
                     // Views of one cycle in open play all count (the gate only
                     // holds back a stopped cycle): none before cycle 11.
-                    Moment{"cycle_10", 9.9f, 40, 10, 0, false}, Moment{"cycle_11", 9.9f, 31, 11, 0, true}),
+                    Moment{"cycle_10", 9.9f, 40, 10, 0, false}, Moment{"cycle_11", 9.9f, 31, 11, 0, true},
+                    // The largest times a view can carry: no difference of
+                    // cycles may overflow.
+                    Moment{"last_cycles_of_int", 0.0f, 31, 2147483617, 1, true}),
     [](const testing::TestParamInfo<Moment>& p) { return std::string(p.param.name); });
 
 TEST(Snapshot, StoppedPlayRestartsTheCount) {

@@ -73,10 +73,14 @@ struct FileCase {
 };
 
 std::string long_line_pieces(size_t length) {
-  // A line of `length` letters and its line end, read 99 characters at a time.
+  // A line of `length` letters and its line end, read 99 characters at a time;
+  // each piece is one message of its own line.
   const std::string line = std::string(length, 'a') + "\n";
   std::string out;
-  for (size_t at = 0; at < line.size(); at += 99) out += illegal(line.substr(at, 99));
+  for (size_t at = 0; at < line.size(); at += 99) {
+    const std::string piece = line.substr(at, 99);
+    out += illegal(piece.back() == '\n' ? piece : piece + "\n");
+  }
   return out;
 }
 
@@ -137,7 +141,7 @@ const FileCase kFileCases[] = {
      [](const TConfig& c) { EXPECT_EQ(12, c.half_time); }},
     {"empty file", "", "", [](const TConfig& c) { EXPECT_EQ(300, c.half_time); }},
     {"no final line end", "half_time 42", "", [](const TConfig& c) { EXPECT_EQ(42, c.half_time); }},
-    {"illegal last line without line end", "bogus", illegal("bogus"), nullptr},
+    {"illegal last line without line end", "bogus", illegal("bogus\n"), nullptr},
     {"kickable area recomputed", "kickable_margin 1.0\n", "",
      [](const TConfig& c) { EXPECT_FLOAT_EQ(1.385f, c.kickable_area); }},
     {"kickable area from every part", "player_size 0.5\nball_size 0.1\n", "",
@@ -159,6 +163,8 @@ const FileCase kFileCases[] = {
        EXPECT_EQ(7, c.half_time);
        EXPECT_EQ(0.5f, c.ball_decay);
      }},
+    {"NUL cuts an illegal line", std::string("bogus\0 half_time 7\nhalf_time 8\n", 31), illegal("bogus\n"),
+     [](const TConfig& c) { EXPECT_EQ(8, c.half_time); }},
     {"binary bytes", "\xff\xfe\x01 half_time 9\n", illegal("\xff\xfe\x01 half_time 9\n"),
      [](const TConfig& c) { EXPECT_EQ(300, c.half_time); }},
     // Grid cells of 0 m or less are refused.

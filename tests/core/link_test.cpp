@@ -253,6 +253,7 @@ TEST(CoachRun, LateInitReplyStillGetsTheEyeOnItsPort) {
     server.send(kView);
     server.send("(hear 0 referee before_kick_off)");
     EXPECT_EQ(0, coach.wait(10.0));
+    server.drain(0.2, 2.0);
     int eyes = 0;
     for (const Datagram& d : server.received) eyes += d.text() == "(eye on)" ? 1 : 0;
     EXPECT_EQ(1, eyes);

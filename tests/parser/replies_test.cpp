@@ -16,7 +16,9 @@ TEST_F(ParserTest, InitReplySideLetter) {
   } cases[] = {
       {"(init l ok)", side_right, side_left},
       {"(init r ok)", side_left, side_right},
-      {"(init ok)", side_left, side_right},  // the trainer's reply has no letter
+      // The trainer's reply names no side: the side stays.
+      {"(init ok)", side_left, side_left},
+      {"(init ok)", side_right, side_right},
       {"(init", side_left, side_left},     // not an init reply: no side taken from it
       {"(initial l ok)", side_right, side_right},
   };

@@ -3,6 +3,9 @@
 // player counters it moves, and the pass log lines it writes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -233,6 +236,33 @@ TEST(PassLog, MissingFolderDisablesTheLogWithOneLine) {
     sbe.update_behavior_model();
   }
   EXPECT_EQ(sbe.our_stats.success_pass_count(), 1);
+}
+
+// A pass log that can no longer be written (here: a full disk) is named once
+// on standard error; the lines written before stay, and the statistics go on.
+TEST(PassLog, WriteFailureIsSaidOnceAndEarlierLinesStay) {
+  Sbe_Scenario s;
+  s.feed(kick_by(O(4, 0, 0)));
+  s.feed({12, nullptr, 1.94f, 0, 0.94f, 0, {O(9, 2.5f, 0)}});
+  ASSERT_EQ(s.pass_log(), "10 1\n");
+  ASSERT_NE(s.sbe->log_file, nullptr);
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  ASSERT_GE(dup2(full, fileno(s.sbe->log_file)), 0);
+  close(full);
+  testing::internal::CaptureStderr();
+  // Two more passes of ours: 9 to 3 of theirs (13 0), then 4 to 9 again.
+  s.feed({13, nullptr, 1.94f, 0, 0, 0, {O(9, 1.94f, 0.5f)}});
+  s.feed({14, nullptr, 1.94f, 1, 0, 1, {O(9, 1.94f, -0.5f)}});
+  s.feed({15, nullptr, 1.94f, 1.94f, 0, 0.94f, {T(3, 1.94f, 2.4f)}});
+  s.feed({{29, nullptr, 0, 0, 0, 0, {O(4, 0, 0.5f)}},
+          {30, nullptr, 1, 0, 1, 0, {O(4, 0, 0.5f)}},
+          {31, nullptr, 1.94f, 0, 0.94f, 0, {O(9, 2.5f, 0)}}});
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "coach: cannot write the pass log " + s.log_path +
+                      ": No space left on device; the later passes are not logged\n");
+  EXPECT_EQ(s.sbe->our_stats.success_pass_count(), 2);
+  EXPECT_EQ(s.pass_log(), "10 1\n");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 // coach, gives the same report and pass log.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -13,6 +12,16 @@
 #include "stand_in.h"
 
 namespace {
+
+// A pass-log line "CYCLE 1" or "CYCLE 0": true with the cycle in *cycle.
+bool pass_line(const std::string& line, int* cycle) {
+  const size_t blank = line.find(' ');
+  if (blank == 0 || blank == std::string::npos || blank + 2 != line.size()) return false;
+  if (line.find_first_not_of("0123456789") != blank) return false;
+  if (line[blank + 1] != '0' && line[blank + 1] != '1') return false;
+  *cycle = std::stoi(line.substr(0, blank));
+  return true;
+}
 
 int count_of(const std::string& text, const std::string& what) {
   int n = 0;
@@ -42,11 +51,10 @@ TEST(PracticeServerWithCoach, WholeFastMatch) {
   std::stringstream lines(log);
   std::string line;
   int passes = 0;
-  const std::regex shape("([0-9]+) [01]");
   while (std::getline(lines, line)) {
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(line, m, shape)) << line;
-    EXPECT_LE(std::stoi(m[1]), 6000);
+    int cycle = 0;
+    ASSERT_TRUE(pass_line(line, &cycle)) << line;
+    EXPECT_LE(cycle, 6000);
     ++passes;
   }
   EXPECT_GT(passes, 50);

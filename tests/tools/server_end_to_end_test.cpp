@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +15,25 @@
 namespace {
 
 const double kWait = 5.0;
+
+// Digits from at, at least one; returns the position after them, or npos.
+size_t skip_digits(const std::string& text, size_t at) {
+  const size_t end = text.find_first_not_of("0123456789", at);
+  const size_t stop = end == std::string::npos ? text.size() : end;
+  return stop > at ? stop : std::string::npos;
+}
+
+// A number as the server prints it: -?D+(.D+)?(e[-+]D+)?
+bool printed_number(const std::string& text) {
+  size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+  at = skip_digits(text, at);
+  if (at != std::string::npos && at < text.size() && text[at] == '.') at = skip_digits(text, at + 1);
+  if (at != std::string::npos && at < text.size() && text[at] == 'e') {
+    if (at + 1 >= text.size() || (text[at + 1] != '-' && text[at + 1] != '+')) return false;
+    at = skip_digits(text, at + 2);
+  }
+  return at == text.size();
+}
 
 // A client that has done the init on the online coaches' port.
 struct Coach_Client {
@@ -413,7 +431,6 @@ TEST(PracticeServer, FullFastMatchWithGroundTruth) {
   int last_cycle = -1;
   bool cycles_ordered = true;
   std::vector<std::string> ending;
-  const std::regex number("-?[0-9]+(\\.[0-9]+)?(e[-+][0-9]+)?");
   long bad_numbers = 0;
   std::string bytes;
   bool over = false;
@@ -435,7 +452,7 @@ TEST(PracticeServer, FullFastMatchWithGroundTruth) {
         while (s >> token) {
           while (!token.empty() && token.back() == ')') token.pop_back();
           if (token.empty() || token[0] == '(' || token[0] == '"' || token == "goalie" || token == "t") continue;
-          if (!std::regex_match(token, number)) ++bad_numbers;
+          if (!printed_number(token)) ++bad_numbers;
           // At most 6 significant digits: leading zeros do not count.
           std::string mantissa = token.substr(0, token.find('e'));
           mantissa.erase(std::remove_if(mantissa.begin(), mantissa.end(),

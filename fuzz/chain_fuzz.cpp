@@ -1,0 +1,76 @@
+// libFuzzer target of the whole per-cycle chain: the input is a sequence of
+// datagrams, separated by zero bytes, each cut at 8192 bytes as the receive
+// loop cuts it. Every datagram goes through the coach's own chain (parse,
+// statistics, decision hook, advice) on a fresh coach per input, then the
+// end-of-run report, the world summary and the export texts are made. The
+// advice's says are captured instead of sent; each must be one whole CLang
+// text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core.h"
+#include "export.h"
+#include "parser.h"
+#include "sbe.h"
+#include "transfer.h"
+#include "types.h"
+
+namespace {
+
+// Every say is a text with balanced parentheses that fits the say command.
+int capture_say(void* context, const char* text) {
+  int* says = static_cast<int*>(context);
+  const size_t length = std::strlen(text);
+  if (length + 7 > static_cast<size_t>(kCommandSize)) std::abort();
+  int depth = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c == '(') ++depth;
+    if (*c == ')' && --depth < 0) std::abort();
+  }
+  if (depth != 0) std::abort();
+  ++*says;
+  return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+  (void)quiet;
+
+  // The link is never set up: "(done)" and the like go nowhere.
+  TTransfer link;
+  TCore core(&link);
+  TCoach_Parser parser(&core, core.info, &core.cycle);
+  core.parser = &parser;
+  core.sbe = new TSBE(&core, core.info, &core.cycle, "/dev/null");
+  int says = 0;
+  core.coach.attach(&core, core.info, &core.cycle, &capture_say, &says);
+
+  static char buffer[kMessageSize + 1];
+  std::size_t at = 0;
+  while (at < size) {
+    const void* zero = std::memchr(data + at, '\0', size - at);
+    const std::size_t end = zero != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - data)
+                                            : size;
+    std::size_t length = end - at;
+    if (length > static_cast<std::size_t>(kMessageSize)) length = kMessageSize;
+    std::memcpy(buffer, data + at, length);
+    buffer[length] = '\0';
+    if (length > 0) core.process_datagram(buffer);
+    at = end + 1;
+  }
+
+  core.log_world_summary();
+  core.sbe->log_report(true);
+  const std::vector<Export_Event> events = collect_events(*core.sbe, *core.info);
+  const std::string table = events_csv(events);
+  const std::string summary = summary_json(*core.sbe, core, *core.info, static_cast<int>(events.size()));
+  if (table.empty() || summary.empty()) std::abort();
+  return 0;
+}
