@@ -46,6 +46,7 @@ TSBE_Exact::TSBE_Exact(TConfig* config, const TInfo* info, const int* cycle, con
     their_players[i].set_side(their_team);
   }
   if (pass_log_path == nullptr) return;
+  pass_log_path_ = pass_log_path;
   log_file = std::fopen(pass_log_path, "w");
   if (log_file == nullptr) {
     char text[512];
@@ -396,8 +397,15 @@ void TSBE_Exact::start_movement(const Exact_Step& step, const Touch& touch) {
 void TSBE_Exact::write_pass_line(const Exact_Step& step, int start_cycle, bool success) {
   if (log_file == nullptr || step.cycle == 0) return;
   if (start_cycle < 0 || start_cycle > kLastLoggedCycle) return;
-  std::fprintf(log_file, success ? "%d 1\n" : "%d 0\n", start_cycle);
-  std::fflush(log_file);
+  const bool written = std::fprintf(log_file, success ? "%d 1\n" : "%d 0\n", start_cycle) > 0;
+  // Flushed at once: a run that is killed loses no line.
+  if (written && std::fflush(log_file) == 0) return;
+  // A full disk or the like: said once; the lines written so far stay.
+  const int error = errno;
+  std::fprintf(stderr, "coach: cannot write the pass log %s: %s; the later passes are not logged\n",
+               pass_log_path_.c_str(), std::strerror(error));
+  std::fclose(log_file);
+  log_file = nullptr;
 }
 
 // outcome is a Pass_Outcome; the receiver only for a pass that reached a

@@ -7,6 +7,7 @@
 #define COACH_SBE_EXACT_H
 
 #include <cstdio>
+#include <string>
 
 #include "config.h"
 #include "sbe.h"
@@ -170,6 +171,7 @@ class TSBE_Exact {
   TConfig* config_;
   const TInfo* info_;
   const int* cycle_;
+  std::string pass_log_path_;  // named when a write fails
   Exact_Player_State players_[2][kTeamEntries];
   // Each player's kickable area for the view being read (as
   // kickable_area_of gives it), worked out once per view.

@@ -2,6 +2,7 @@
 // client versions, the movements between them, the referee's stoppages,
 // shots, the inferred player types and possession, fed as server texts.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -360,6 +361,30 @@ TEST(ExactStatistics, PossessionUsesEachPlayersOwnArea) {
           {12, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, {O(3, -1.03f, 0.0f)}}});  // type 0: 1.085 m
   EXPECT_EQ(1, s.sbe->our_stats.cycles_have_ball());
   EXPECT_EQ(1, s.sbe->our_stats.kickabled());
+}
+
+// A pass log that can no longer be written (a full disk) is named once on
+// standard error; the lines written before stay and the statistics go on.
+TEST(ExactStatistics, PassLogWriteFailureIsSaidOnce) {
+  Exact_Scenario s;
+  s.feed_all(pass_from_9("k", false));
+  ASSERT_EQ("10 1\n", s.pass_log());
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  ASSERT_GE(dup2(full, fileno(s.sbe->log_file)), 0);
+  close(full);
+  testing::internal::CaptureStderr();
+  std::vector<Row> rows = pass_from_9("k", false);
+  for (Row& row : rows) row.cycle += 100;
+  s.feed_all(rows);
+  s.feed_all(rows);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ("coach: cannot write the pass log " + s.log_path +
+                ": No space left on device; the later passes are not logged\n",
+            said);
+  EXPECT_EQ(nullptr, s.sbe->log_file);
+  EXPECT_EQ("10 1\n", s.pass_log());
+  EXPECT_EQ(5, s.sbe->our_stats.success_pass_count());  // 9 to 10 and back, three times
 }
 
 TEST(ExactStatistics, SummarySaysWhichModeMadeIt) {
