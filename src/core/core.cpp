@@ -55,9 +55,17 @@ int TCore::init() {
   return send(command);
 }
 
+// The classic estimator opened the pass log at start-up, or said once that
+// it could not: the exact one takes the log over (and says nothing again).
 void TCore::make_statistics(const char* pass_log_path) {
   if (statistics_mode != statistics_exact || exact_sbe != nullptr) return;
-  exact_sbe = new TSBE_Exact(this, info, &cycle, pass_log_path);
+  bool log_open = true;
+  if (sbe != nullptr) {
+    log_open = sbe->log_file != nullptr;
+    if (log_open) std::fclose(sbe->log_file);
+    sbe->log_file = nullptr;
+  }
+  exact_sbe = new TSBE_Exact(this, info, &cycle, log_open ? pass_log_path : nullptr);
 }
 
 void TCore::report_statistics(const char* folder) {

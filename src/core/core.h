@@ -58,7 +58,8 @@ class TCore : public TConfig {
   // Sets the link up and sends the init command.
   int init();
   // In the exact statistics mode, once the settings are read: the exact
-  // estimator, with its pass log at pass_log_path (null: none).
+  // estimator, which takes over the classic one's pass log (reopened at
+  // pass_log_path; none when that could not be opened, or null).
   void make_statistics(const char* pass_log_path = "./datacomp/coachlog");
   // The end-of-run report and the export (into folder) of the estimator in
   // use.
