@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, from Debian's packages, when it is
 # missing: cmake, a C++ compiler, GoogleTest and GoogleMock (and, with
-# --bench, Google Benchmark; with --fuzz, clang and its runtime).
+# --bench, Google Benchmark; with --fuzz, clang and its runtime). When the
+# test peers (the simulator's server and sample players, ../shared/peers)
+# are beside the project, or with --peers, also what their build needs.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 want=()
 command -v cmake >/dev/null 2>&1 || want+=(cmake)
@@ -20,6 +23,27 @@ for arg in "$@"; do
     --valgrind) command -v valgrind >/dev/null 2>&1 || want+=(valgrind) ;;
   esac
 done
+
+# The peers' build script installs its packages itself, all but libfl-dev
+# (FlexLexer.h); they are all installed here first. Without them only the
+# real-server tests suffer, so a user who cannot install them is told and
+# goes on.
+peers=()
+peers_wanted=0
+[ -f "$root/../shared/peers/build.sh" ] && peers_wanted=1
+for arg in "$@"; do [ "$arg" = --peers ] && peers_wanted=1; done
+if [ "$peers_wanted" = 1 ]; then
+  for package in gcc g++ make cmake flex bison libboost-dev libboost-system-dev zlib1g-dev xz-utils libfl-dev; do
+    if command -v dpkg-query >/dev/null 2>&1; then
+      dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || peers+=("$package")
+    fi
+  done
+  if [ ${#peers[@]} -gt 0 ] && [ "$(id -u)" -ne 0 ]; then
+    echo "the test peers' build needs: ${peers[*]} (apt-get install ${peers[*]}); without them the real-server tests fail" >&2
+    peers=()
+  fi
+  want+=("${peers[@]}")
+fi
 
 [ ${#want[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then

@@ -178,6 +178,7 @@ void TConfig::init_config() {
   kolvado_config_file = false;
   offline = false;
   export_stats = false;
+  world_dump = false;
   statistics_mode = statistics_classic;
 
   compute_kickable_area();
@@ -304,6 +305,8 @@ const Key_Entry kKeys[] = {
     INTEGER_KEY(flush_freq),
     INTEGER_KEY(ball_stop_power),
     INTEGER_KEY(my_intercept_step),
+    // The world as read from each view, for checks against a game log.
+    ON_OFF_KEY(world_dump),
     // Texts.
     CHECKED_TEXT_KEY(server, host_text),
     TEXT_KEY(log_file),
@@ -437,7 +440,8 @@ const Key_Entry kKeys[] = {
 #undef PRESENCE_KEY
 #undef ON_OFF_KEY
 
-static_assert(sizeof kKeys / sizeof kKeys[0] == 148, "146 keys of the settings, export_stats and statistics_mode");
+static_assert(sizeof kKeys / sizeof kKeys[0] == 149,
+              "146 keys of the settings, export_stats, world_dump and statistics_mode");
 
 // ---------------------------------------------------------------------------
 // Word helpers: every scan stops at the terminating NUL.

@@ -194,6 +194,10 @@ class TConfig {
   // Write the event table and the match summary at the end of the run.
   bool export_stats;
 
+  // Write the ball and every player as read from each view to
+  // ./datacomp/world.txt (a check of the view reader against a game log).
+  bool world_dump;
+
   // The estimator of the behaviour statistics (Statistics_Mode).
   int statistics_mode;
 

@@ -40,10 +40,21 @@ int TCore::say(const char* text) {
   return send(command);
 }
 
-// "(change_player_type UNUM TYPE)".
+// Online coach: "(change_player_type UNUM TYPE)"; reply "(ok change_player_type
+// UNUM TYPE)", or an error such as "(error cannot_sub_while_playon)".
+// Trainer: the server wants the team too, "(change_player_type TEAM UNUM
+// TYPE)", the name as last seen in a view (else team_name); reply "(ok
+// change_player_type TEAM UNUM TYPE)", "(warning no_such_player)", ...
 int TCore::change_player_type(int unum, int type) {
   char command[kCommandSize];
-  std::snprintf(command, sizeof command, "(change_player_type %d %d)", unum, type);
+  int length = 0;
+  if (offline) {
+    const char* team = info->our_team_name[0] != '\0' ? info->our_team_name : team_name;
+    length = std::snprintf(command, sizeof command, "(change_player_type %s %d %d)", team, unum, type);
+  } else {
+    length = std::snprintf(command, sizeof command, "(change_player_type %d %d)", unum, type);
+  }
+  if (length < 0 || length >= kCommandSize) return -1;
   return send(command);
 }
 

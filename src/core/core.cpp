@@ -2,6 +2,7 @@
 // chain run for each datagram.
 #include "core.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -87,6 +88,7 @@ void TCore::process_datagram(const char* text) {
   if (info->message_kind == kMessageVisual) {
     view_received = true;
     rlog("a see received:calling decision");
+    if (world_dump) dump_world();
     if (exact_sbe != nullptr)
       exact_sbe->update_behavior_model();
     else
@@ -123,4 +125,46 @@ void TCore::log_world_summary() {
                 info->their_score, static_cast<double>(info->ball.pos.x), static_cast<double>(info->ball.pos.y), ours,
                 theirs, info->our_goalie, info->their_goalie, info->our_team_name, info->their_team_name);
   rlog(text);
+}
+
+// One line per view, the field sides as the server names them:
+//   CYCLE b X Y VX VY l1 X Y VX VY BODY NECK ... l11 ... r1 ... r11 ...
+// e.g. "1371 b -12.0513 4.3307 0.812339 -0.0520158 l1 -49.9 0.21 -1.2e-09 0 91 -40 l2 - ...";
+// a player the view did not name is "-". Numbers are printed with six
+// significant digits, as the server prints them.
+void TCore::dump_world() {
+  if (world_dump_ == nullptr) {
+    if (world_dump_failed_) return;
+    world_dump_ = std::fopen("./datacomp/world.txt", "w");
+    if (world_dump_ == nullptr) {
+      world_dump_failed_ = true;
+      std::fprintf(stderr, "coach: cannot write ./datacomp/world.txt: %s; the world is not dumped\n",
+                   std::strerror(errno));
+      return;
+    }
+  }
+  const auto g = [](float v) { return static_cast<double>(v); };
+  std::fprintf(world_dump_, "%d b %.6g %.6g %.6g %.6g", cycle, g(info->ball.pos.x), g(info->ball.pos.y),
+               g(info->ball.vel.x), g(info->ball.vel.y));
+  const World_Player_Info* const left = info->side == side_left ? info->teammates : info->opponents;
+  const World_Player_Info* const right = info->side == side_left ? info->opponents : info->teammates;
+  for (int team = 0; team < 2; ++team) {
+    const World_Player_Info* const players = team == 0 ? left : right;
+    const char letter = team == 0 ? 'l' : 'r';
+    for (int unum = 1; unum <= 11; ++unum) {
+      const World_Player_Info& p = players[unum];
+      if (!p.seen) {
+        std::fprintf(world_dump_, " %c%d -", letter, unum);
+        continue;
+      }
+      std::fprintf(world_dump_, " %c%d %.6g %.6g %.6g %.6g %.6g %.6g", letter, unum, g(p.pos.x), g(p.pos.y),
+                   g(p.vel.x), g(p.vel.y), g(p.body_angle), g(p.neck_angle));
+    }
+  }
+  std::fputc('\n', world_dump_);
+}
+
+void TCore::close_world_dump() {
+  if (world_dump_ != nullptr) std::fclose(world_dump_);
+  world_dump_ = nullptr;
 }

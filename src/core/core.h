@@ -5,6 +5,7 @@
 #define COACH_CORE_H
 
 #include <csignal>
+#include <cstdio>
 
 #include "config.h"
 #include "kolvadocoach.h"
@@ -80,6 +81,10 @@ class TCore : public TConfig {
   // One log line with what the world state holds at the end of the run
   // (written where the log settings say).
   void log_world_summary();
+  // With world_dump on: one line per view to ./datacomp/world.txt, the ball
+  // and every player as read (see dump_world in core.cpp); closed at the end.
+  void dump_world();
+  void close_world_dump();
 
   // Commands of the coach protocol; each returns the link's send result.
   int switch_eye(Eye_Status status);
@@ -104,6 +109,8 @@ class TCore : public TConfig {
   int send_move(bool object_fits, int length, const char* command);
 
   TTransfer* link_;
+  FILE* world_dump_ = nullptr;
+  bool world_dump_failed_ = false;
 };
 
 #endif

@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
 
   core->log_world_summary();
   core->report_statistics();
+  core->close_world_dump();
   core->rlog("server died!", true);
   core->rlog("Shutting down the Coach...", true);
   core->save_log = false;

@@ -503,8 +503,8 @@ void TCoach_Parser::parse_message(const char* text) {
     case 'l':  // "(ok look ..."
       if (starts_with(text, "(ok look ")) parse_look_msg(text, false);
       break;
-    case 'c':  // "(ok check_ball ..."
-      parse_check_ball(text);
+    case 'c':  // "(ok check_ball ...", not "(ok change_mode)" nor "(ok change_player_type ..."
+      if (starts_with(text, "(ok check_ball ")) parse_check_ball(text);
       break;
     case 'e':  // "(ok eye ..."
       if (text[5] == 'y') parse_eye_com(text);

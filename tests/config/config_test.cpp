@@ -293,6 +293,7 @@ const KeyCase kKeyCases[] = {
     KEY(kOnOff, use_offside), KEY(kOnOff, forbid_kick_off_offside), KEY(kOnOff, verbose),
     KEY(kOnOff, record_messages), KEY(kOnOff, log_times), KEY(kOnOff, fullstate_l), KEY(kOnOff, fullstate_r),
     KEY(kOnOff, export_stats),
+    KEY(kOnOff, world_dump),
 
     KEY(kReal, goal_width), KEY(kReal, player_size), KEY(kReal, player_decay), KEY(kReal, player_rand),
     KEY(kReal, player_weight), KEY(kReal, player_speed_max), KEY(kReal, stamina_max), KEY(kReal, stamina_inc_max),
@@ -352,7 +353,7 @@ size_t offset_in(const ZeroedConfig& holder, const void* field) {
 }
 
 TEST(ConfigKeys, EveryKeySetsOnlyItsOwnField) {
-  EXPECT_EQ(147u, sizeof kKeyCases / sizeof kKeyCases[0]);
+  EXPECT_EQ(148u, sizeof kKeyCases / sizeof kKeyCases[0]);
   for (const KeyCase& k : kKeyCases) {
     SCOPED_TRACE(k.key);
     ZeroedConfig reference;

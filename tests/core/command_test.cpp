@@ -80,6 +80,24 @@ TEST_F(Commands, OfflineInitCarriesNoTeamName) {
   EXPECT_EQ(with_zero("(init (version 8.05))"), next());
 }
 
+// The trainer names the team of the player whose type changes: the name as
+// seen in the views, before any view the configured one; a name too long
+// for the command buffer is refused, not cut.
+TEST_F(Commands, TrainerTypeChangeNamesTheTeam) {
+  core_.offline = true;
+  std::snprintf(core_.team_name, sizeof core_.team_name, "%s", "Home");
+  EXPECT_EQ(0, core_.change_player_type(2, 5));
+  EXPECT_EQ(with_zero("(change_player_type Home 2 5)"), next());
+  std::snprintf(core_.info->our_team_name, sizeof core_.info->our_team_name, "%s", "Kolvado");
+  EXPECT_EQ(0, core_.change_player_type(11, 17));
+  EXPECT_EQ(with_zero("(change_player_type Kolvado 11 17)"), next());
+  const std::string name(8180, 'T');
+  std::snprintf(core_.info->our_team_name, sizeof core_.info->our_team_name, "%s", name.c_str());
+  EXPECT_EQ(-1, core_.change_player_type(11, 17));
+  Datagram d;
+  EXPECT_FALSE(server_.receive(&d, 0.2));
+}
+
 TEST_F(Commands, MoveBeforeAnyViewHasAnEmptyTeamName) {
   EXPECT_EQ(0, core_.move_player(our_team, 3, 1.0f, -2.5f));
   EXPECT_EQ(with_zero("(move (player  3) 1.00 -2.50)"), next());

@@ -280,4 +280,38 @@ TEST(CoachRun, AnsweredInitWithoutAnyViewEndsWithStatusOne) {
   EXPECT_TRUE(contains(coach.stdout_text(), "Shutting down the Coach...\n"));
 }
 
+// With world_dump on, one line per view: the ball, then the players by
+// field side (ours on the right here) and number, "-" for those not seen.
+// Off by default: no file.
+TEST(CoachRun, WorldDumpWritesEachViewByFieldSide) {
+  const std::string view =
+      "(see_global 12 ((g r) 52.5 0) ((g l) -52.5 0) ((b) -12.0513 4.3307 0.812339 -0.0520158) "
+      "((p \"Kolvado\" 1 goalie) -49.9 0.21 -1.2e-09 3.4e-10 91 -40) "
+      "((p \"Opponent\" 4) -20.1 -14.6 -0.139 -0.0019 -180 35 t))";
+  // The handshake's empty view first.
+  std::string empty = "0 b 0 0 0 0";
+  std::string expected = "12 b -12.0513 4.3307 0.812339 -0.0520158";
+  for (int unum = 1; unum <= 11; ++unum) {
+    empty += " l" + std::to_string(unum) + " -";
+    expected += unum == 4 ? " l4 -20.1 -14.6 -0.139 -0.0019 -180 35" : " l" + std::to_string(unum) + " -";
+  }
+  for (int unum = 1; unum <= 11; ++unum) {
+    empty += " r" + std::to_string(unum) + " -";
+    expected += unum == 1 ? " r1 -49.9 0.21 -1.2e-09 3.4e-10 91 -40" : " r" + std::to_string(unum) + " -";
+  }
+  empty += "\n";
+  expected += "\n";
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    StandInServer server;
+    const std::string conf = conf_for(server.port(), on ? "world_dump on\n" : "");
+    CoachProcess coach(conf.c_str());
+    handshake(server, coach, {}, "(init r ok)");
+    server.send(view);
+    EXPECT_EQ(0, coach.wait(10.0));
+    EXPECT_EQ(on ? empty + expected : "", coach.file_text("datacomp/world.txt"));
+    EXPECT_EQ(on, access((coach.dir() + "/datacomp/world.txt").c_str(), F_OK) == 0);
+  }
+}
+
 }  // namespace

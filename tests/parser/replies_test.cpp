@@ -62,10 +62,13 @@ TEST_F(ParserTest, CheckBallReplyTimeAndClass) {
       {"(ok check_ball 315 in_field)", 315, 0},
       {"(ok check_ball 316)", 316, 0},
       {"(ok check_ball 99999999999 goal_l)", 2147483647, 3},
-      // Every fifth character 'c' reaches this reader, read at the same places.
-      {"(ok cXXXX_XXXX 7 goal_r)", 7, 2},
-      {"(ok change_mode play_on)", 0, 2},
-      {"(ok c", 0, 2},
+      // Other replies with the same fifth character leave the record: the
+      // trainer's "(ok change_mode)" and "(ok change_player_type ...)".
+      {"(ok cXXXX_XXXX 7 goal_r)", 2147483647, 3},
+      {"(ok change_mode)", 2147483647, 3},
+      {"(ok change_player_type Kolvado 3 5)", 2147483647, 3},
+      {"(ok c", 2147483647, 3},
+      {"(ok check_ball 17 goal_r)", 17, 2},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.text);
