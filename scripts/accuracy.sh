@@ -2,7 +2,9 @@
 # Plays N fast practice matches (default 20, seeds 1..N) against the coach
 # and prints how close its statistics come to the ground truth, team by team
 # and pass by pass; the same figures go to BUILD_DIR/accuracy.csv.
-#   scripts/accuracy.sh [--build DIR] [--matches N] [--first-seed S] [--jobs J] [--csv FILE] [--keep]
+# With --real N it plays N real matches (the peers' server and sample team)
+# and measures against the exact truth of their game logs.
+#   scripts/accuracy.sh [--build DIR] [--matches N] [--real N] [--cycles C] [--first-seed S] [--jobs J] [--csv FILE] [--keep]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-practice.sh "$@"

@@ -25,6 +25,7 @@ for target in "$build"/fuzz/*_fuzz; do
   # One message and a little more; the per-cycle chain takes a sequence of them.
   max_len=8200
   [ "$name" = chain_fuzz ] && max_len=32768
+  [ "$name" = gamelog_fuzz ] && max_len=65536
   echo "fuzzing $name for ${seconds}s"
   if ! (cd "$work" && "$OLDPWD/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
         -print_final_stats=1 "$work" > "$work.log" 2>&1); then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, from Debian's packages, when it is
-# missing: cmake, a C++ compiler, GoogleTest and GoogleMock (and, with
+# missing: cmake, a C++ compiler, GoogleTest and GoogleMock, ISA-L and zlib (and, with
 # --bench, Google Benchmark; with --fuzz, clang and its runtime). When the
 # test peers (the simulator's server and sample players, ../shared/peers)
 # are beside the project, or with --peers, also what their build needs.
@@ -14,6 +14,10 @@ command -v ninja >/dev/null 2>&1 || want+=(ninja-build)
 command -v python3 >/dev/null 2>&1 || want+=(python3)
 [ -f /usr/include/gtest/gtest.h ] || want+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || want+=(libgmock-dev)
+# Game logs: gzip files inflated with ISA-L's streaming inflate (zlib when
+# ISA-L is missing; the tests write gzip files with zlib).
+[ -f /usr/include/isa-l/igzip_lib.h ] || want+=(libisal-dev)
+[ -f /usr/include/zlib.h ] || want+=(zlib1g-dev)
 for arg in "$@"; do
   case "$arg" in
     --bench) [ -f /usr/include/benchmark/benchmark.h ] || want+=(libbenchmark-dev) ;;

@@ -8,6 +8,7 @@
 
 #include "core.h"
 #include "export.h"
+#include "replay.h"
 
 TTransfer* net = nullptr;
 TCoach_Parser* parser = nullptr;
@@ -99,6 +100,7 @@ sigset_t* init_handler(sigset_t* mask) {
 }
 
 int main(int argc, char** argv) {
+  if (is_log_run(argc, argv)) return run_log(argc, argv);
   net = new TTransfer;
   core = new TCore(net);
   parser = new TCoach_Parser(core, core->info, &core->cycle);

@@ -9,7 +9,15 @@ relative error, then the pass log event by event against our team's true
 passes (a line matches a true pass that started in the same cycle):
 precision and recall. Writes the same figures as CSV.
 
+With --real N it plays N real matches instead (the peers' simulator
+server and sample teams, side by side on free port triples), and the truth
+is the exact one of each match's game log (coach --log --truth). Both kinds
+of match also get event-level precision and recall for passes and shots: an
+event of the coach matches a true one with the same kicker and a kick step
+within 2 cycles.
+
 usage: accuracy.py --build BUILD_DIR [--matches 20] [--first-seed 1]
+                   [--real N] [--cycles 6000]
                    [--jobs 4] [--csv accuracy.csv] [--work DIR] [--keep]
 """
 
@@ -18,11 +26,17 @@ import concurrent.futures
 import csv
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import practice  # noqa: E402
+import real_match  # noqa: E402
+
+# An event of the coach matches a true one of the same kicker whose kick
+# step is at most this far from its own.
+EVENT_WINDOW = 2
 
 def coach_events(work_dir, our_side):
     """Counts from datacomp/events.csv by team ("ours"/"theirs"), or None."""
@@ -94,6 +108,84 @@ def match_pass_log(lines, true_passes):
     return matched, len(lines), len(true_passes), same_outcome, by_outcome
 
 
+def coach_event_list(work_dir):
+    """The coach's passes and shots from datacomp/events.csv:
+    {"passes": [(side, unum, step)], "shots": [...]}, or None."""
+    path = os.path.join(work_dir, "datacomp", "events.csv")
+    if not os.path.exists(path):
+        return None
+    out = {"passes": [], "shots": []}
+    with open(path, newline="") as f:
+        for row in csv.DictReader(f):
+            kind = row.get("Type", "")
+            key = "passes" if kind == "pass" else "shots" if kind.startswith("shot_") else None
+            if key and row.get("Unum1") and row.get("Time1"):
+                out[key].append((row["Side1"], int(row["Unum1"]), int(row["Time1"])))
+    return out
+
+
+def truth_event_list(truth_path):
+    """The true passes and shots (contested ones left out), same shape."""
+    out = {"passes": [], "shots": []}
+    with open(truth_path, newline="") as f:
+        for row in csv.DictReader(f):
+            if row["event"] in ("pass", "shot") and row["detail"] != "contested" and row["unum"]:
+                out["passes" if row["event"] == "pass" else "shots"].append(
+                    (row["side"], int(row["unum"]), int(row["cycle"])))
+    return out
+
+
+def match_events(coach, truth):
+    """One-to-one matching, nearest step first: (matched, coach events, true events)."""
+    free = list(truth)
+    matched = 0
+    for side, unum, step in sorted(coach, key=lambda e: e[2]):
+        best = None
+        for i, (s, u, t) in enumerate(free):
+            if s == side and u == unum and abs(t - step) <= EVENT_WINDOW:
+                if best is None or abs(t - step) < abs(free[best][2] - step):
+                    best = i
+        if best is not None:
+            free.pop(best)
+            matched += 1
+    return matched, len(coach), len(truth)
+
+
+def event_scores(work_dir, truth_path):
+    coach = coach_event_list(work_dir)
+    if coach is None:
+        return None
+    truth = truth_event_list(truth_path)
+    return {k: match_events(coach[k], truth[k]) for k in ("passes", "shots")}
+
+
+def one_real_match(build_dir, work_root, index, cycles):
+    work = os.path.join(work_root, "real%d" % index)
+    run = real_match.play(build_dir, work, cycles=cycles, timeout=max(300.0, cycles * 0.05))
+    if run.coach_status != 0 or not os.path.exists(run.rcg):
+        raise RuntimeError("real match %d: coach status %s, server status %s" %
+                           (index, run.coach_status, run.server_status))
+    coach_bin = os.path.join(os.path.abspath(build_dir), "src", "core", "coach")
+    out = os.path.join(work, "truth")
+    done = subprocess.run([coach_bin, "--log", run.rcg, "--team", "Home", "--truth", "--no-page", "-o", out],
+                          cwd=run.coach_dir, capture_output=True, text=True)
+    truth_path = os.path.join(out, "match", "truth.csv")
+    if done.returncode != 0 or not os.path.exists(truth_path):
+        raise RuntimeError("real match %d: coach --log failed: %s" % (index, done.stderr))
+    with open(os.path.join(run.coach_dir, "coach.out")) as f:
+        report = practice.parse_report(f.read())
+    our_side, counters, passes = practice.read_truth(truth_path, team="Home")
+    their_side = "r" if our_side == "l" else "l"
+    events = coach_events(run.coach_dir, our_side)
+    tables = {
+        "ours": team_rows(report["ours"], events and events["ours"], counters[our_side]),
+        "theirs": team_rows(report["theirs"], events and events["theirs"], counters[their_side]),
+    }
+    our_passes = [p for p in passes if p["side"] == our_side]
+    log = practice.read_pass_log(os.path.join(run.coach_dir, "datacomp", "coachlog"))
+    return index, tables, match_pass_log(log, our_passes), None, event_scores(run.coach_dir, truth_path)
+
+
 def one_match(build_dir, work_root, seed):
     work = os.path.join(work_root, "seed%d" % seed)
     shutil.rmtree(work, ignore_errors=True)
@@ -110,7 +202,7 @@ def one_match(build_dir, work_root, seed):
     }
     our_passes = [p for p in passes if p["side"] == our_side]
     log = practice.read_pass_log(run.pass_log_path)
-    return seed, tables, match_pass_log(log, our_passes), run.peak_hwm_kib
+    return seed, tables, match_pass_log(log, our_passes), run.peak_hwm_kib, event_scores(work, run.truth_path)
 
 
 def relative(coach, truth):
@@ -134,6 +226,8 @@ def main(argv):
     parser.add_argument("--build", required=True, help="build folder with the coach and practice_server")
     parser.add_argument("--matches", type=int, default=20)
     parser.add_argument("--first-seed", type=int, default=1)
+    parser.add_argument("--real", type=int, default=0, help="play N real matches instead")
+    parser.add_argument("--cycles", type=int, default=6000, help="cycles of a real match")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--csv", default="accuracy.csv")
     parser.add_argument("--work", default=None, help="folder for the matches' files (default: a temporary one)")
@@ -144,18 +238,29 @@ def main(argv):
 
     work_root = args.work or tempfile.mkdtemp(prefix="coach-accuracy-")
     os.makedirs(work_root, exist_ok=True)
-    seeds = list(range(args.first_seed, args.first_seed + args.matches))
     results = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        for result in pool.map(lambda s: one_match(args.build, work_root, s), seeds):
-            results.append(result)
-            print("seed %d done" % result[0], file=sys.stderr)
+    if args.real > 0:
+        seeds = list(range(1, args.real + 1))
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, min(args.jobs, args.real))) as pool:
+            for result in pool.map(lambda i: one_real_match(args.build, work_root, i, args.cycles), seeds):
+                results.append(result)
+                print("real match %d done" % result[0], file=sys.stderr)
+        print("Accuracy over %d real matches of %d cycles (the sample team against itself, the coach for Home): "
+              "coach against the exact truth of the game logs" % (len(results), args.cycles))
+        titles = (("ours", "Our team (Home)"), ("theirs", "Their team (Away)"))
+    else:
+        seeds = list(range(args.first_seed, args.first_seed + args.matches))
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            for result in pool.map(lambda s: one_match(args.build, work_root, s), seeds):
+                results.append(result)
+                print("seed %d done" % result[0], file=sys.stderr)
+        print("Accuracy over %d fast practice matches (seeds %d..%d): coach against ground truth" %
+              (len(results), seeds[0], seeds[-1]))
+        titles = (("ours", "Our team (Kolvado)"), ("theirs", "Their team (Opponent)"))
 
     # Totals over every match.
     rows_out = []
-    print("Accuracy over %d fast practice matches (seeds %d..%d): coach against ground truth" %
-          (len(results), seeds[0], seeds[-1]))
-    for team, title in (("ours", "Our team (Kolvado)"), ("theirs", "Their team (Opponent)")):
+    for team, title in titles:
         labels = [r[0] for r in results[0][1][team]]
         print()
         print(title)
@@ -169,7 +274,7 @@ def main(argv):
                                            fmt_error(error)))
             rows_out.append(["all", team, label, "" if coach_total is None else coach_total, truth_total,
                              "" if error is None else "%.4f" % error])
-            for seed, tables, _, _ in results:
+            for seed, tables, _, _, _ in results:
                 c, t = tables[team][i][1], tables[team][i][2]
                 e = relative(c, t)
                 rows_out.append([seed, team, label, "" if c is None else c, "" if t is None else t,
@@ -204,7 +309,21 @@ def main(argv):
     for name, value in (("pass log lines", lines), ("true passes", true_passes), ("matched", matched),
                         ("precision", precision), ("recall", recall), ("same outcome", agree)):
         rows_out.append(["all", "ours", name, "%.4f" % value if isinstance(value, float) else value, "", ""])
-    for seed, _, (m, l, t, s, _), _ in results:
+    scored = [r[4] for r in results if r[4] is not None]
+    if scored:
+        print()
+        print("Passes and shots event by event, both teams (same kicker, kick step within %d)" % EVENT_WINDOW)
+        print("  %-8s %7s %7s %7s %10s %8s" % ("event", "coach", "truth", "matched", "precision", "recall"))
+        for kind in ("passes", "shots"):
+            m = sum(r[kind][0] for r in scored)
+            c = sum(r[kind][1] for r in scored)
+            t = sum(r[kind][2] for r in scored)
+            prec = m / c if c else float("nan")
+            rec = m / t if t else float("nan")
+            print("  %-8s %7d %7d %7d %9.1f%% %7.1f%%" % (kind, c, t, m, 100 * prec, 100 * rec))
+            rows_out.append(["all", "both", "%s precision" % kind, "%.4f" % prec if c else "", m, c])
+            rows_out.append(["all", "both", "%s recall" % kind, "%.4f" % rec if t else "", m, t])
+    for seed, _, (m, l, t, s, _), _, _ in results:
         rows_out.append([seed, "ours", "precision", "%.4f" % (m / l) if l else "", "", ""])
         rows_out.append([seed, "ours", "recall", "%.4f" % (m / t) if t else "", "", ""])
 

@@ -1,0 +1,24 @@
+// The offline run of the coach: "coach --log FILE..." reads recorded
+// matches (the server's game logs) and runs each through the same chain as
+// a live match, as the coach of one of its teams, writing the report, the
+// pass log, the statistics export and the match page into a result folder
+// per match.
+#ifndef COACH_REPLAY_H
+#define COACH_REPLAY_H
+
+#include "config.h"
+
+// Whether the command line asks for the offline run ("--log" among its words).
+bool is_log_run(int argc, char** argv);
+
+// coach --log FILE|FOLDER... [--team NAME | --side l|r] [-o DIR] [--truth]
+//       [--no-page] [--jobs N] [-file CONF]
+// Exit status 0 when every match was read, 1 when one could not be, 2 for
+// a command line it does not take.
+int run_log(int argc, char** argv);
+
+// The client version whose messages the replay writes: the one the coach's
+// own init asks the server for with these settings.
+int replay_client_version(const TConfig& config);
+
+#endif

@@ -1,0 +1,91 @@
+// A recorded match told to the coach as the server would have told it: each
+// show becomes the global view of that step and each play mode or score
+// change the referee's word, with the init reply, the parameter and player
+// type messages and the type changes, so that the coach's chain takes a
+// game log exactly as it takes a live match.
+#ifndef GAMELOG_FEED_H
+#define GAMELOG_FEED_H
+
+#include <string>
+#include <vector>
+
+#include "reader.h"
+
+namespace gamelog {
+
+// Takes each message, zero-terminated, in the order the server sends them.
+typedef void (*Message_Sink)(void* context, const char* text);
+
+// The client version whose message layouts the classic coach speaks.
+const int kClassicClientVersion = 8;
+
+class Coach_Feed {
+ public:
+  // client_version picks the layout of the views: 8 as the classic coach
+  // gets them (" t" while tackling); from 13 a player also carries " k"
+  // after a kick command; from 14 " f" after a foul charge and " y" / " r"
+  // for his card.
+  Coach_Feed(Message_Sink sink, void* context, int client_version);
+
+  // The coach's team, by name or by field side (0 left, 1 right), before
+  // the first item.
+  void choose_team(const char* name);
+  void choose_side(int side);
+
+  // One item the reader has just read; false when the match cannot be told
+  // (our team is not in it), with error().
+  bool take(const Game_Log_Reader& reader, Item_Kind kind);
+
+  const std::string& error() const { return error_; }
+  // Known once the first team line is read.
+  int our_side() const { return our_side_; }
+  const char* team_name(int side) const { return names_[side]; }
+  long views() const { return views_; }
+
+ private:
+  void start(const Game_Log_Reader& reader);
+  void hear(int cycle, const char* word);
+  void view(const Log_Show& show);
+  void half_time_view(int cycle);
+  void type_changes(const Log_Show& show);
+  void words_before(const Game_Log_Reader& reader, const Log_Show& show);
+  void emit(const char* text) { sink_(context_, text); }
+  const std::string& prefix_of(int side, int index, bool goalie);
+
+  Message_Sink sink_;
+  void* context_;
+  int version_;
+  std::string wanted_name_;
+  int wanted_side_;
+  int our_side_;
+  bool started_;
+  std::string error_;
+  char names_[2][kNameSize];
+  std::vector<std::string> header_;  // parameter lines before our side is known
+  bool mode_pending_;
+  char pending_mode_[kNameSize];
+  char last_mode_[kNameSize];
+  bool kicked_off_;
+  int previous_cycle_;
+  std::string previous_players_;  // the players of the previous view, as written
+  struct Written_Player {
+    size_t start;
+    size_t length;
+    size_t x_at;  // where its position's numbers are written
+    size_t y_at;
+    int x_length;
+    int y_length;
+  };
+  std::vector<Written_Player> previous_written_;
+  std::string prefixes_[2][kTeamSize][2];  // by goalie or not
+  int types_[2][kTeamSize];
+  int kicks_[2][kTeamSize];
+  int catches_[2][kTeamSize];
+  bool counts_known_;
+  long views_;
+  char text_[16384];
+};
+
+}  // namespace gamelog
+
+#endif

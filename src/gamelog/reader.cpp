@@ -1,0 +1,600 @@
+// The game log reader: lines cut out of a bounded buffer, each read with a
+// cursor that stops at the end of its line.
+#include "reader.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace gamelog {
+
+namespace {
+
+const size_t kBufferSize = 2 * Game_Log_Reader::kMaxLine;
+const size_t kReadSize = 64 * 1024;
+
+// ---- Cursor helpers. Every line ends with a zero byte (its line end is
+// ---- overwritten), which no digit, blank or parenthesis test accepts: the
+// ---- scans stop there at the latest, and none moves past it.
+
+struct Cursor {
+  const char* p;
+  const char* end;  // the line's zero byte
+  bool at_end() const { return p >= end; }
+  char peek() const { return p < end ? *p : '\0'; }
+};
+
+// The server puts one blank between tokens: that case first.
+inline void skip_blanks(Cursor& c) {
+  if (*c.p == ' ') ++c.p;
+  while (__builtin_expect(*c.p == ' ' || *c.p == '\t', 0)) ++c.p;
+}
+
+bool expect(Cursor& c, char ch) {
+  skip_blanks(c);
+  if (c.p < c.end && *c.p == ch) {
+    ++c.p;
+    return true;
+  }
+  return false;
+}
+
+bool starts_with(const char* text, size_t length, const char* prefix) {
+  const size_t n = std::strlen(prefix);
+  return length >= n && std::memcmp(text, prefix, n) == 0;
+}
+
+inline unsigned digit(char ch) { return static_cast<unsigned>(static_cast<unsigned char>(ch)) - '0'; }
+
+inline bool ends_token(char ch) { return ch == ' ' || ch == ')' || ch == '(' || ch == '\0' || ch == '\t'; }
+
+const double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The rare forms: exponents ("1.2e-05") and long mantissas, by strtod on a
+// bounded copy of the token.
+__attribute__((noinline)) bool number_rest(Cursor& c, const char* start, double* value, Token* text) {
+  char copy[64];
+  const char* t = start;
+  size_t n = 0;
+  while (!ends_token(*t) && n < sizeof copy - 1) copy[n++] = *t++;
+  copy[n] = '\0';
+  char* stop = nullptr;
+  const double v = std::strtod(copy, &stop);
+  if (stop == copy || !ends_token(start[stop - copy])) return false;
+  *value = v;
+  const char* s = start + (stop - copy);
+  if (text != nullptr) {
+    text->text = start;
+    text->length = static_cast<int>(s - start);
+  }
+  c.p = s;
+  return true;
+}
+
+// A decimal number token ("-49.1945", "0", "-0", "1.2e-05"): its value and
+// its text. The common form (sign, at most 18 digits, a point) is one exact
+// division, correctly rounded.
+inline bool number(Cursor& c, double* value, Token* text = nullptr) {
+  skip_blanks(c);
+  const char* const start = c.p;
+  const char* s = start;
+  const bool negative = *s == '-';
+  if (negative || *s == '+') ++s;
+  unsigned long long mantissa = 0;
+  const char* const first = s;
+  for (unsigned d; (d = digit(*s)) < 10; ++s) mantissa = mantissa * 10u + d;
+  int digits = static_cast<int>(s - first);
+  int fraction = 0;
+  if (*s == '.') {
+    const char* const point = ++s;
+    for (unsigned d; (d = digit(*s)) < 10; ++s) mantissa = mantissa * 10u + d;
+    fraction = static_cast<int>(s - point);
+    digits += fraction;
+  }
+  if (digits == 0) return false;
+  if (digits > 18 || *s == 'e' || *s == 'E') return number_rest(c, start, value, text);
+  if (!ends_token(*s)) return false;
+  const double v = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+  *value = negative ? -v : v;
+  if (text != nullptr) {
+    text->text = start;
+    text->length = static_cast<int>(s - start);
+  }
+  c.p = s;
+  return true;
+}
+
+// Leading digits after an optional sign; more than 9 digits saturate.
+inline bool integer(Cursor& c, int* value) {
+  skip_blanks(c);
+  const char* s = c.p;
+  const bool negative = *s == '-';
+  if (negative || *s == '+') ++s;
+  const char* const first = s;
+  unsigned v = 0;
+  for (unsigned d; (d = digit(*s)) < 10; ++s) v = v * 10u + d;  // wraps harmlessly beyond 9 digits
+  const long digits = s - first;
+  if (digits == 0) return false;
+  const int magnitude = digits > 9 ? 2147483647 : static_cast<int>(v);
+  *value = negative ? -magnitude : magnitude;
+  c.p = s;
+  return true;
+}
+
+// Digits and the decimal point: the body of a number token.
+struct Number_Chars {
+  bool is[256];
+  constexpr Number_Chars() : is() {
+    for (int ch = '0'; ch <= '9'; ++ch) is[ch] = true;
+    is[static_cast<int>('.')] = true;
+  }
+};
+constexpr Number_Chars kNumberChars;
+inline bool number_char(char ch) { return kNumberChars.is[static_cast<unsigned char>(ch)]; }
+
+// A number token's text only.
+inline bool number_text(Cursor& c, Token* text) {
+  skip_blanks(c);
+  const char* const start = c.p;
+  const char* s = start;
+  if (*s == '-' || *s == '+') ++s;
+  const char* const first = s;
+  while (number_char(*s)) ++s;
+  if (s == first) return false;
+  if (*s == 'e' || *s == 'E') {
+    ++s;
+    if (*s == '-' || *s == '+') ++s;
+    while (digit(*s) < 10) ++s;
+  }
+  if (!ends_token(*s)) return false;
+  text->text = start;
+  text->length = static_cast<int>(s - start);
+  c.p = s;
+  return true;
+}
+
+// A number cut to its whole part as a conversion to int cuts it ("-0.5"
+// is 0): the digits before the point; exponent forms go the long way.
+__attribute__((always_inline)) inline bool whole_number(Cursor& c, int* value) {
+  skip_blanks(c);
+  const char* s = c.p;
+  const bool negative = *s == '-';
+  if (negative || *s == '+') ++s;
+  const char* const first = s;
+  unsigned v = 0;
+  for (unsigned d; (d = digit(*s)) < 10; ++s) v = v * 10u + d;
+  const long whole_digits = s - first;
+  if (*s == '.')
+    while (digit(*++s) < 10) {
+    }
+  if (*s == 'e' || *s == 'E' || whole_digits > 9 || (whole_digits == 0 && s - first <= 1)) {
+    double d = 0;
+    if (!number(c, &d)) return false;
+    *value = d > 2e9 ? 2000000000 : d < -2e9 ? -2000000000 : static_cast<int>(d);
+    return true;
+  }
+  if (!ends_token(*s)) return false;
+  *value = negative ? -static_cast<int>(v) : static_cast<int>(v);
+  c.p = s;
+  return true;
+}
+
+// "0x1f" (or plain hex digits).
+bool hex(Cursor& c, unsigned* value) {
+  skip_blanks(c);
+  const char* s = c.p;
+  if (s + 1 < c.end && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s += 2;
+  unsigned v = 0;
+  const char* const digits = s;
+  for (; s < c.end; ++s) {
+    const char ch = *s;
+    unsigned d;
+    if (ch >= '0' && ch <= '9')
+      d = static_cast<unsigned>(ch - '0');
+    else if (ch >= 'a' && ch <= 'f')
+      d = static_cast<unsigned>(ch - 'a' + 10);
+    else if (ch >= 'A' && ch <= 'F')
+      d = static_cast<unsigned>(ch - 'A' + 10);
+    else
+      break;
+    v = (v << 4) | d;
+  }
+  if (s == digits) return false;
+  *value = v;
+  c.p = s;
+  return true;
+}
+
+// A word up to a blank or a parenthesis, copied into out (cut at size).
+bool word(Cursor& c, char* out, size_t size) {
+  skip_blanks(c);
+  size_t n = 0;
+  const char* const start = c.p;
+  while (c.p < c.end && *c.p != ' ' && *c.p != ')' && *c.p != '(') {
+    if (n + 1 < size) out[n++] = *c.p;
+    ++c.p;
+  }
+  out[n] = '\0';
+  return c.p > start;
+}
+
+}  // namespace
+
+double number_value(const Token& token) {
+  char copy[64];
+  const size_t n = token.length > 0 && static_cast<size_t>(token.length) < sizeof copy ? static_cast<size_t>(token.length) : 0;
+  std::memcpy(copy, token.text, n);
+  copy[n] = '\0';
+  Cursor c{copy, copy + n};
+  double v = 0;
+  return number(c, &v) ? v : 0.0;
+}
+
+Game_Log_Reader::Game_Log_Reader()
+    : buffer_(new char[kBufferSize + 1]),
+      start_(0),
+      end_(0),
+      source_done_(false),
+      line_(buffer_),
+      line_length_(0),
+      line_number_(0),
+      last_line_cut_(false),
+      match_ended_(false),
+      last_cycle_(0),
+      message_cycle_(0),
+      message_board_(0),
+      message_text_start_(""),
+      ball_size_(0.085),
+      player_size_(0.3),
+      kickable_margin_(0.7),
+      goal_width_(14.02),
+      half_time_cycles_(3000),
+      normal_halves_(2),
+      simulator_step_(100),
+      half_time_(300) {
+  buffer_[0] = '\0';
+}
+
+Game_Log_Reader::~Game_Log_Reader() { delete[] buffer_; }
+
+bool Game_Log_Reader::fail(const char* what) {
+  if (error_.empty()) error_ = "line " + std::to_string(line_number_) + ": " + what;
+  return false;
+}
+
+// Cuts the next line out of the buffer (its line end becomes a zero byte);
+// false at the end of the text or on an error.
+bool Game_Log_Reader::next_line() {
+  for (;;) {
+    char* const from = buffer_ + start_;
+    char* const nl = static_cast<char*>(std::memchr(from, '\n', end_ - start_));
+    if (nl != nullptr) {
+      *nl = '\0';
+      line_ = from;
+      line_length_ = static_cast<size_t>(nl - from);
+      if (line_length_ > 0 && line_[line_length_ - 1] == '\r') line_[--line_length_] = '\0';
+      start_ = static_cast<size_t>(nl + 1 - buffer_);
+      ++line_number_;
+      if (line_length_ > kMaxLine) return fail(("longer than " + std::to_string(kMaxLine) + " bytes").c_str());
+      return true;
+    }
+    if (source_done_) {
+      if (start_ < end_) {
+        // The last line has no line end: the file was cut inside it.
+        ++line_number_;
+        last_line_cut_ = true;
+        if (warning_.empty())
+          warning_ = "cut short in line " + std::to_string(line_number_) +
+                     ": its incomplete last line was left out";
+        start_ = end_;
+      }
+      return false;
+    }
+    if (end_ - start_ >= kMaxLine) {
+      ++line_number_;
+      return fail(("longer than " + std::to_string(kMaxLine) + " bytes").c_str());
+    }
+    if (start_ > 0) {
+      std::memmove(buffer_, buffer_ + start_, end_ - start_);
+      end_ -= start_;
+      start_ = 0;
+    }
+    // Small reads keep the bytes in the cache from the read to the parse.
+    const size_t room = kBufferSize - end_;
+    const long got = source_.read(buffer_ + end_, room < kReadSize ? room : kReadSize);
+    if (got < 0) {
+      error_ = "after line " + std::to_string(line_number_) + ": " + source_.error();
+      return false;
+    }
+    if (got == 0) {
+      source_done_ = true;
+      if (source_.cut_short() && warning_.empty())
+        warning_ = "cut short after line " + std::to_string(line_number_) +
+                   ": the compressed data end before their end mark";
+    }
+    end_ += static_cast<size_t>(got);
+    buffer_[end_] = '\0';
+  }
+}
+
+bool Game_Log_Reader::open(const char* path) {
+  path_ = path;
+  if (!source_.open(path)) {
+    error_ = source_.error();
+    return false;
+  }
+  return read_header();
+}
+
+// "ULG6". Earlier versions start "ULG" too: ULG4 and ULG5 as text, the
+// binary ones with the version as a byte.
+bool Game_Log_Reader::read_header() {
+  while (end_ < 4 && !source_done_) {
+    const long got = source_.read(buffer_ + end_, kBufferSize - end_);
+    if (got < 0) {
+      error_ = source_.error();
+      return false;
+    }
+    if (got == 0) source_done_ = true;
+    end_ += static_cast<size_t>(got);
+  }
+  buffer_[end_] = '\0';
+  if (end_ == 0) {
+    error_ = "empty file: not a game log";
+    return false;
+  }
+  if (end_ < 3 || std::memcmp(buffer_, "ULG", 3) != 0) {
+    error_ = "not a game log (it does not start with ULG)";
+    return false;
+  }
+  int version = -1;
+  if (end_ > 3) {
+    const unsigned char v = static_cast<unsigned char>(buffer_[3]);
+    if (v >= '0' && v <= '9') {
+      version = 0;
+      for (size_t i = 3; i < end_ && i < 8 && buffer_[i] >= '0' && buffer_[i] <= '9'; ++i)
+        version = version * 10 + (buffer_[i] - '0');
+    } else {
+      version = v;
+    }
+  }
+  if (version != 6) {
+    error_ = "unsupported game log version " + std::to_string(version);
+    return false;
+  }
+  if (!next_line()) {
+    if (error_.empty()) error_ = "cut short in its first line";
+    return false;
+  }
+  if (line_length_ != 4) return fail("unsupported game log header (not ULG6)");
+  return true;
+}
+
+const Log_Player_Type& Game_Log_Reader::player_type(int id) const {
+  static const Log_Player_Type kUnknown;
+  if (id < 0 || id >= kMaxPlayerTypes) return kUnknown;
+  return types_[id];
+}
+
+double Game_Log_Reader::kickable_area(int type) const {
+  const Log_Player_Type& t = player_type(type);
+  if (!t.known) return player_size_ + kickable_margin_ + ball_size_;
+  return t.player_size + t.kickable_margin + ball_size_;
+}
+
+Item_Kind Game_Log_Reader::next() {
+  while (error_.empty()) {
+    if (!next_line()) {
+      if (error_.empty() && warning_.empty() && !match_ended_ && line_number_ > 1)
+        warning_ = "cut short: the log ends at cycle " + std::to_string(last_cycle_) + " (line " +
+                   std::to_string(line_number_) + ") before the end of the match";
+      return item_end;
+    }
+    const char* const l = line_;
+    const size_t n = line_length_;
+    if (n == 0) continue;
+    if (starts_with(l, n, "(show ")) {
+      if (!parse_show()) return item_end;
+      return item_show;
+    }
+    if (starts_with(l, n, "(msg ")) {
+      if (!parse_message()) return item_end;
+      return item_message;
+    }
+    if (starts_with(l, n, "(playmode ")) {
+      if (!parse_play_mode()) return item_end;
+      return item_play_mode;
+    }
+    if (starts_with(l, n, "(team ")) {
+      if (!parse_team()) return item_end;
+      return item_team;
+    }
+    if (starts_with(l, n, "(server_param ")) {
+      parse_server_param();
+      return item_server_param;
+    }
+    if (starts_with(l, n, "(player_param ")) return item_player_param;
+    if (starts_with(l, n, "(player_type ")) {
+      parse_player_type();
+      return item_player_type;
+    }
+    if (l[0] != '(') {
+      fail("not an item of a game log");
+      return item_end;
+    }
+    return item_other;
+  }
+  return item_end;
+}
+
+// (show CYCLE ((b) X Y VX VY) ((l 1) ...) ... ((r 11) ...))
+bool Game_Log_Reader::parse_show() {
+  Cursor c{line_ + 6, line_ + line_length_};
+  Log_Show& s = show_;
+  if (!integer(c, &s.cycle)) return fail("malformed show: no cycle");
+  for (auto& side : s.players)
+    for (Log_Player& p : side) p.listed = false;
+  for (;;) {
+    skip_blanks(c);
+    if (c.at_end()) return fail("malformed show: cut inside");
+    if (*c.p == ')') break;
+    if (!expect(c, '(') || !expect(c, '(')) return fail("malformed show: an object does not start with ((");
+    const char kind = c.peek();
+    ++c.p;
+    if (kind == 'b') {
+      if (!expect(c, ')')) return fail("malformed show: ball");
+      double* const values[] = {&s.ball_x, &s.ball_y, &s.ball_vx, &s.ball_vy};
+      for (int i = 0; i < 4; ++i)
+        if (!number(c, values[i], &s.ball_text[i])) return fail("malformed show: ball numbers");
+      if (!expect(c, ')')) return fail("malformed show: ball not closed");
+      continue;
+    }
+    if (kind != 'l' && kind != 'r') return fail("malformed show: an object that is neither ball nor player");
+    int unum = 0;
+    if (!integer(c, &unum) || unum < 1 || unum > kTeamSize || !expect(c, ')'))
+      return fail("malformed show: player number");
+    Log_Player& p = s.players[kind == 'l' ? 0 : 1][unum - 1];
+    p.listed = true;
+    p.pointing = false;
+    if (!integer(c, &p.type) || !hex(c, &p.state)) return fail("malformed show: player type or state");
+    if (!number_text(c, &p.x_text) || !number_text(c, &p.y_text) || !number_text(c, &p.vx_text) ||
+        !number_text(c, &p.vy_text) || !whole_number(c, &p.body) || !whole_number(c, &p.neck))
+      return fail("malformed show: player numbers");
+    skip_blanks(c);
+    if (!c.at_end() && *c.p != '(' && *c.p != ')') {
+      if (!number(c, &p.point_x) || !number(c, &p.point_y)) return fail("malformed show: pointing");
+      p.pointing = true;
+    }
+    for (int& count : p.counts) count = 0;
+    // The lists after the numbers ((v h 180) (fp 0 0) (s ...) (f l 1))
+    // hold no 'c'; the command counts "(c ...)" close the player.
+    const char* counts = c.p;
+    for (;;) {
+      counts = static_cast<const char*>(std::memchr(counts, 'c', static_cast<size_t>(c.end - counts)));
+      if (counts == nullptr || (counts > c.p && counts[-1] == '(' && counts[1] == ' ')) break;
+      ++counts;
+    }
+    if (counts == nullptr) {
+      // A player without counts: his lists end at the player's ')'.
+      for (;;) {
+        skip_blanks(c);
+        if (c.at_end() || *c.p != '(') break;
+        const char* close = static_cast<const char*>(std::memchr(c.p, ')', static_cast<size_t>(c.end - c.p)));
+        if (close == nullptr) return fail("malformed show: player details not closed");
+        c.p = close + 1;
+      }
+    } else {
+      // Up to the tackle count: the ones after it are not needed.
+      // Counts are digits with one blank between them; the loop stops at
+      // anything else, and more than 9 digits saturate.
+      const char* d = counts + 1;
+      if (*d == ' ') ++d;
+      for (int i = 0; i <= count_tackle; ++i) {
+        unsigned v = 0;
+        const char* const first = d;
+        for (unsigned x; (x = digit(*d)) < 10; ++d) v = v * 10u + x;
+        p.counts[i] = d - first > 9 ? 2147483647 : static_cast<int>(v);
+        if (*d != ' ') break;
+        ++d;
+      }
+      c.p = d;
+      const char* close = static_cast<const char*>(std::memchr(c.p, ')', static_cast<size_t>(c.end - c.p)));
+      if (close == nullptr) return fail("malformed show: command counts not closed");
+      c.p = close + 1;
+    }
+    if (!expect(c, ')')) return fail("malformed show: player not closed");
+  }
+  last_cycle_ = s.cycle;
+  return true;
+}
+
+// (team CYCLE LEFT RIGHT SCORE_L SCORE_R [penalty counts])
+bool Game_Log_Reader::parse_team() {
+  Cursor c{line_ + 6, line_ + line_length_};
+  Log_Team& t = team_;
+  if (!integer(c, &t.cycle) || !word(c, t.names[0], sizeof t.names[0]) || !word(c, t.names[1], sizeof t.names[1]) ||
+      !integer(c, &t.score[0]) || !integer(c, &t.score[1]))
+    return fail("malformed team line");
+  return true;
+}
+
+// (playmode CYCLE MODE)
+bool Game_Log_Reader::parse_play_mode() {
+  Cursor c{line_ + 10, line_ + line_length_};
+  if (!integer(c, &play_mode_.cycle) || !word(c, play_mode_.mode, sizeof play_mode_.mode))
+    return fail("malformed play mode line");
+  if (std::strcmp(play_mode_.mode, "time_over") == 0) match_ended_ = true;
+  return true;
+}
+
+// (msg CYCLE BOARD "TEXT"); the text is not escaped and runs to the last
+// quote of the line.
+bool Game_Log_Reader::parse_message() {
+  Cursor c{line_ + 5, line_ + line_length_};
+  if (!integer(c, &message_cycle_) || !integer(c, &message_board_)) return fail("malformed message line");
+  message_text_start_ = c.p;
+  return true;
+}
+
+Token Game_Log_Reader::message_text() const {
+  Cursor c{message_text_start_, line_ + line_length_};
+  Token message_text_;
+  skip_blanks(c);
+  const char* open = c.p;
+  const char* close = c.end;
+  while (close > open && *(close - 1) != '"') --close;
+  if (open >= c.end || *open != '"' || close - 1 <= open) return Token();
+  message_text_.text = open + 1;
+  message_text_.length = static_cast<int>(close - 1 - (open + 1));
+  return message_text_;
+}
+
+namespace {
+// Calls take(name, value) for each (name value) pair of a parameter line.
+template <typename Take>
+void each_parameter(const char* line, size_t length, size_t skip, Take take) {
+  Cursor c{line + skip, line + length};
+  while (!c.at_end()) {
+    if (*c.p != '(') {
+      ++c.p;
+      continue;
+    }
+    ++c.p;
+    char name[64];
+    if (!word(c, name, sizeof name)) continue;
+    double value = 0;
+    Cursor v = c;
+    if (number(v, &value)) take(name, value);
+    while (!c.at_end() && *c.p != ')') ++c.p;
+  }
+}
+}  // namespace
+
+void Game_Log_Reader::parse_server_param() {
+  each_parameter(line_, line_length_, 14, [this](const char* name, double value) {
+    if (std::strcmp(name, "ball_size") == 0) ball_size_ = value;
+    else if (std::strcmp(name, "player_size") == 0) player_size_ = value;
+    else if (std::strcmp(name, "kickable_margin") == 0) kickable_margin_ = value;
+    else if (std::strcmp(name, "goal_width") == 0) goal_width_ = value;
+    else if (std::strcmp(name, "half_time") == 0) half_time_ = static_cast<int>(value);
+    else if (std::strcmp(name, "nr_normal_halfs") == 0) normal_halves_ = static_cast<int>(value);
+    else if (std::strcmp(name, "simulator_step") == 0 && value > 0) simulator_step_ = static_cast<int>(value);
+  });
+  // half_time counts seconds of simulator steps.
+  half_time_cycles_ = simulator_step_ > 0 ? half_time_ * 1000 / simulator_step_ : half_time_ * 10;
+}
+
+void Game_Log_Reader::parse_player_type() {
+  Log_Player_Type t;
+  int id = -1;
+  each_parameter(line_, line_length_, 13, [&](const char* name, double value) {
+    if (std::strcmp(name, "id") == 0) id = static_cast<int>(value);
+    else if (std::strcmp(name, "player_size") == 0) t.player_size = value;
+    else if (std::strcmp(name, "kickable_margin") == 0) t.kickable_margin = value;
+  });
+  if (id < 0 || id >= kMaxPlayerTypes) return;
+  t.known = true;
+  types_[id] = t;
+}
+
+}  // namespace gamelog

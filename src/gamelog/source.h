@@ -1,0 +1,62 @@
+// The bytes of a game log file, plain or gzip-compressed (told apart by the
+// file's first two bytes, not by its name), read in pieces into the
+// caller's buffer so that no file is ever held whole in memory. A thread of
+// its own reads (and inflates) the file a few pieces ahead of the reader.
+#ifndef GAMELOG_SOURCE_H
+#define GAMELOG_SOURCE_H
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace gamelog {
+
+class Log_Source {
+ public:
+  Log_Source();
+  ~Log_Source();
+  Log_Source(const Log_Source&) = delete;
+  Log_Source& operator=(const Log_Source&) = delete;
+
+  // Opens path; false with the reason in error().
+  bool open(const char* path);
+  // Up to size bytes of the file's (inflated) text into buffer. Returns the
+  // count, 0 at the end of the text, -1 when the file cannot be read or its
+  // compressed data are damaged (error() says which).
+  long read(char* buffer, size_t size);
+  // The compressed stream ended before its end mark: the file was cut short.
+  bool cut_short() const { return cut_short_; }
+  bool compressed() const { return compressed_; }
+  const std::string& error() const { return error_; }
+  // Bytes read from the file so far (compressed bytes for a gzip file).
+  long long file_bytes() const { return file_bytes_; }
+
+ private:
+  struct Inflater;
+  struct Pipeline;
+  void inflate_ahead();
+  long read_plain(char* buffer, size_t size);
+  long read_compressed(char* buffer, size_t size);
+  bool fill_input();
+
+  std::FILE* file_;
+  bool compressed_;
+  bool cut_short_;
+  bool at_end_;
+  long long file_bytes_;
+  std::string error_;
+  Inflater* inflater_;
+  Pipeline* pipeline_;
+  unsigned char* input_;  // compressed bytes waiting to be inflated
+  size_t input_start_;
+  size_t input_end_;
+  char first_[2];  // the bytes read to tell the format, handed out first
+  size_t first_count_;
+};
+
+// Whether this build inflates with ISA-L ("isa-l") or zlib ("zlib").
+const char* inflate_library();
+
+}  // namespace gamelog
+
+#endif

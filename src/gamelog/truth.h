@@ -1,0 +1,131 @@
+// The exact truth of a recorded match: every touch of the ball read from the
+// players' command counters and state bits in the shows, the ball's
+// movements between touches (passes, interceptions, dribbles, shots) and the
+// counters of both teams and every player, written as truth.csv in the
+// layout of the practice server's ground truth.
+#ifndef GAMELOG_TRUTH_H
+#define GAMELOG_TRUTH_H
+
+#include <cstdio>
+#include <string>
+
+#include "reader.h"
+
+namespace gamelog {
+
+// The header of truth.csv (the practice server writes the same).
+extern const char kTruthHeader[];
+
+struct Truth_Team_Counts {
+  int kicks = 0;
+  int passes = 0;
+  int passes_success = 0;
+  int passes_intercepted = 0;
+  int passes_stopped = 0;
+  int passes_offside = 0;
+  int passes_caught = 0;
+  int passes_contested = 0;
+  int dribbles = 0;
+  int shots = 0;
+  int shots_goal = 0;
+  int shots_missed = 0;
+  int shots_caught = 0;
+  int shots_offside = 0;
+  int shots_other = 0;
+  int goals = 0;
+  int kickabled = 0;
+  int kickabled_w_kick = 0;
+  int cycles_have_ball = 0;
+};
+
+struct Truth_Player_Counts {
+  int kicks = 0;
+  int passes = 0;
+  int passes_success = 0;
+  int passes_intercepted = 0;
+  int passes_stopped = 0;
+  int passes_contested = 0;
+  int passes_received = 0;
+  int interceptions = 0;
+  int dribbles = 0;
+  int shots = 0;
+  int shots_goal = 0;
+};
+
+// The shot tests on an exact ball: the goal (+1 at x = +52.5, -1 at -52.5,
+// 0 none) the untouched ball would reach, and whether it heads between that
+// goal's posts (6 degrees of tolerance) as seen from the kick point.
+int truth_ball_reaches_goal(double x, double y, double vx, double vy, double goal_half_width);
+bool truth_heads_between_posts(double kick_x, double kick_y, double vx, double vy, int goal, double goal_half_width);
+
+// How one touch was made.
+enum Touch_Kind { touch_kick, touch_tackle, touch_catch };
+
+class Log_Truth {
+ public:
+  Log_Truth() = default;
+  ~Log_Truth();
+  Log_Truth(const Log_Truth&) = delete;
+  Log_Truth& operator=(const Log_Truth&) = delete;
+
+  // Opens (empties) the file and writes the header; without a file the
+  // truth is still counted.
+  bool open(const char* path, std::string* error);
+  void take(const Game_Log_Reader& reader, Item_Kind kind);
+  // Closes what is still open, writes the counters and the end line.
+  void finish(const Game_Log_Reader& reader);
+
+  const Truth_Team_Counts& team(int side) const { return teams_[side]; }
+  const Truth_Player_Counts& player(int side, int unum) const { return players_[side][unum - 1]; }
+
+ private:
+  struct Movement {
+    bool active = false;
+    int side = 0;
+    int unum = 0;
+    int cycle = 0;  // the cycle of the show whose ball the touch moved
+    double x = 0, y = 0;
+    bool shot = false;
+    bool left_reach = false;
+  };
+  struct Touch {
+    int side;
+    int unum;
+    Touch_Kind kind;
+    bool goalie;
+  };
+
+  void row(int cycle, const char* event, int side, int unum, const double* pos, const double* vel, int other_side,
+           int other_unum, const char* detail, long value, bool has_value);
+  void show(const Game_Log_Reader& reader);
+  void stop(const Game_Log_Reader& reader, const char* mode, int cycle);
+  void end_pass(int cycle, const char* outcome, int to_side, int to_unum);
+  void end_shot(int cycle, const char* outcome);
+  void end_at_touch(const Game_Log_Reader& reader, const Touch* touches, int count, int cycle);
+
+  std::FILE* file_ = nullptr;
+  Truth_Team_Counts teams_[2];
+  Truth_Player_Counts players_[2][kTeamSize];
+  Movement move_;
+  bool started_ = false;
+  bool have_previous_ = false;
+  int previous_cycle_ = 0;
+  double previous_ball_[4] = {0, 0, 0, 0};
+  int kicks_[2][kTeamSize] = {};
+  int tackles_[2][kTeamSize] = {};
+  int catches_[2][kTeamSize] = {};
+  char mode_[kNameSize] = "before_kick_off";
+  char mode_before_[kNameSize] = "before_kick_off";  // at the previous show
+  bool mode_changed_ = false;
+  int prev_handler_ = -2;  // -2 nobody, -1 both, 0/1 a side
+  int prev_unum_ = 0;
+  bool kick_counted_ = false;
+  int last_touch_side_ = -1;
+  int last_touch_unum_ = 0;
+  int score_[2] = {0, 0};
+  bool finished_ = false;
+};
+
+}  // namespace gamelog
+
+#endif

@@ -1,0 +1,107 @@
+// coach --log as a user runs it: the result folders of several files, the
+// messages and exit statuses of bad command lines, missing teams and
+// damaged files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "log_fixture.h"
+#include "scripted_match.h"
+
+namespace {
+
+struct Coach_Run {
+  int status;
+  std::string err;
+};
+
+// Runs the coach in dir with the arguments (test-made paths only).
+Coach_Run coach(const std::string& dir, const std::string& args) {
+  const std::string command =
+      "cd '" + dir + "' && '" COACH_BINARY "' " + args + " > stdout.txt 2> stderr.txt < /dev/null";
+  const int raw = std::system(command.c_str());
+  return Coach_Run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, log_fixture::read_file(dir + "/stderr.txt")};
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class Log_Command : public ::testing::Test {
+ protected:
+  ~Log_Command() override { log_fixture::remove_dir(dir); }
+  std::string dir = log_fixture::temp_dir();
+  std::string match = log_fixture::scripted_match();
+};
+
+TEST_F(Log_Command, SeveralFilesOneResultFolderEach) {
+  const std::string logs = dir + "/logs";
+  ASSERT_EQ(std::system(("mkdir -p '" + logs + "'").c_str()), 0);
+  log_fixture::write_plain(logs, "a.rcg", match);
+  log_fixture::write_gzip(logs, "b.rcg.gz", {match});
+  std::string damaged = match;
+  damaged.replace(damaged.find("(show 5 "), 8, "(show x ");
+  log_fixture::write_plain(logs, "c.rcg", damaged);
+  log_fixture::write_plain(logs, "notes.txt", "not a log, not named like one\n");
+
+  const Coach_Run run = coach(dir, "--log logs --team Home -o out --truth --no-page");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(contains(run.err, "logs/c.rcg: line 13: malformed show: no cycle")) << run.err;
+  EXPECT_TRUE(contains(run.err, "coach --log: 2 matches read, 1 failed; results in " + dir + "/out")) << run.err;
+  for (const char* name : {"a", "b"}) {
+    const std::string folder = dir + "/out/" + name;
+    const std::string report = log_fixture::read_file(folder + "/report.txt");
+    EXPECT_TRUE(contains(report, "Logging SBE information...")) << name;
+    EXPECT_TRUE(contains(report, "Statistics exported: ./events.csv")) << name;
+    EXPECT_TRUE(contains(log_fixture::read_file(folder + "/events.csv"), "Type,Side1,Unum1")) << name;
+    EXPECT_TRUE(contains(log_fixture::read_file(folder + "/summary.json"), "\"Home\"")) << name;
+    EXPECT_TRUE(contains(log_fixture::read_file(folder + "/truth.csv"), ",counter,l,,,,,,,,passes,1")) << name;
+  }
+  // Plain and gzip: the same match, the same figures.
+  EXPECT_EQ(log_fixture::read_file(dir + "/out/a/summary.json"), log_fixture::read_file(dir + "/out/b/summary.json"));
+  EXPECT_EQ(log_fixture::read_file(dir + "/out/c/report.txt"), "");
+}
+
+TEST_F(Log_Command, TheTeamMustBeInTheLog) {
+  log_fixture::write_plain(dir, "m.rcg", match);
+  const Coach_Run missing = coach(dir, "--log m.rcg --team Nobody -o out --no-page");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(contains(missing.err, "team Nobody is not in this log (its teams: Home, Away)")) << missing.err;
+  // By side: the right team is Away.
+  const Coach_Run right = coach(dir, "--log m.rcg --side r -o out --no-page");
+  EXPECT_EQ(right.status, 0) << right.err;
+  EXPECT_TRUE(contains(log_fixture::read_file(dir + "/out/m/summary.json"), "\"Away\""));
+}
+
+TEST_F(Log_Command, CutFileIsReadWithItsWarning) {
+  log_fixture::write_plain(dir, "cut.rcg", match.substr(0, match.find("(show 9 ") + 20));
+  const Coach_Run run = coach(dir, "--log cut.rcg --team Home --no-page");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(contains(run.err, "cut.rcg: warning: cut short in line 22")) << run.err;
+  EXPECT_TRUE(contains(log_fixture::read_file(dir + "/cut/report.txt"), "Logging SBE information..."));
+}
+
+TEST_F(Log_Command, BadCommandLines) {
+  struct Case {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"--log", "--log needs at least one game log or folder"},
+      {"--log m.rcg --side x", "--side takes l or r"},
+      {"--log m.rcg --team A --side l", "--team and --side do not go together"},
+      {"--log m.rcg --jobs 0", "--jobs takes a number from 1 up"},
+      {"--log m.rcg --frobnicate", "unknown option --frobnicate"},
+      {"--log m.rcg -offline", "-offline does not go with --log"},
+  };
+  for (const Case& c : cases) {
+    const Coach_Run run = coach(dir, c.args);
+    EXPECT_EQ(run.status, 2) << c.args;
+    EXPECT_TRUE(contains(run.err, c.message)) << c.args << ": " << run.err;
+    EXPECT_TRUE(contains(run.err, "usage: coach --log")) << c.args;
+  }
+  const Coach_Run none = coach(dir, "--log none.rcg --no-page");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_TRUE(contains(none.err, "none.rcg: cannot open: No such file or directory")) << none.err;
+}
+
+}  // namespace

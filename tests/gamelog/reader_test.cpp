@@ -1,0 +1,161 @@
+// The game log reader: plain and gzip files alike, the items of a match,
+// and the messages for damaged, cut and foreign files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "log_fixture.h"
+#include "reader.h"
+#include "scripted_match.h"
+
+namespace {
+
+using gamelog::Game_Log_Reader;
+using gamelog::Item_Kind;
+
+struct Summary {
+  int shows = 0;
+  int modes = 0;
+  int teams = 0;
+  int types = 0;
+  int last_cycle = -1;
+  std::string error;
+  std::string warning;
+  bool opened = false;
+};
+
+Summary read_all(const std::string& path) {
+  Summary s;
+  Game_Log_Reader r;
+  s.opened = r.open(path.c_str());
+  if (!s.opened) {
+    s.error = r.error();
+    return s;
+  }
+  for (Item_Kind k; (k = r.next()) != gamelog::item_end;) {
+    if (k == gamelog::item_show) {
+      ++s.shows;
+      s.last_cycle = r.show().cycle;
+    }
+    if (k == gamelog::item_play_mode) ++s.modes;
+    if (k == gamelog::item_team) ++s.teams;
+    if (k == gamelog::item_player_type) ++s.types;
+  }
+  s.error = r.error();
+  s.warning = r.warning();
+  return s;
+}
+
+class Reader : public ::testing::Test {
+ protected:
+  ~Reader() override { log_fixture::remove_dir(dir); }
+  std::string dir = log_fixture::temp_dir();
+  std::string match = log_fixture::scripted_match();
+};
+
+TEST_F(Reader, PlainAndGzipGiveTheSameItems) {
+  const Summary plain = read_all(log_fixture::write_plain(dir, "a.rcg", match));
+  // gzip is told by content: this one is named like a plain file, and is
+  // made of two members, as concatenated gzip files are.
+  const size_t half = match.size() / 2;
+  const Summary packed =
+      read_all(log_fixture::write_gzip(dir, "b.rcg", {match.substr(0, half), match.substr(half)}));
+  for (const Summary* s : {&plain, &packed}) {
+    EXPECT_TRUE(s->opened);
+    EXPECT_EQ(s->error, "");
+    EXPECT_EQ(s->warning, "");
+    EXPECT_EQ(s->shows, 16);
+    EXPECT_EQ(s->modes, 9);
+    EXPECT_EQ(s->teams, 3);
+    EXPECT_EQ(s->types, 2);
+    EXPECT_EQ(s->last_cycle, 600);
+  }
+}
+
+TEST_F(Reader, ShowFieldsAndParameters) {
+  Game_Log_Reader r;
+  ASSERT_TRUE(r.open(log_fixture::write_plain(dir, "a.rcg", match).c_str()));
+  Item_Kind k;
+  while ((k = r.next()) != gamelog::item_show) ASSERT_NE(k, gamelog::item_end);
+  const gamelog::Log_Show& s = r.show();
+  EXPECT_EQ(s.cycle, 1);
+  const gamelog::Log_Player& l2 = s.players[0][1];
+  EXPECT_TRUE(l2.listed);
+  EXPECT_EQ(l2.type, 1);
+  EXPECT_EQ(l2.state, 0x1u);
+  EXPECT_DOUBLE_EQ(l2.x(), -0.5);
+  EXPECT_EQ(std::string(l2.x_text.text, static_cast<size_t>(l2.x_text.length)), "-0.5");
+  EXPECT_EQ(l2.body, 12);
+  EXPECT_EQ(l2.counts[gamelog::count_turn], 5);
+  EXPECT_FALSE(s.players[0][4].listed);
+  EXPECT_EQ(s.players[1][0].state, 0x9u);
+  EXPECT_DOUBLE_EQ(r.kickable_area(0), 1.085);
+  EXPECT_DOUBLE_EQ(r.kickable_area(1), 1.185);
+  EXPECT_EQ(r.half_time_cycles(), 300);
+  EXPECT_EQ(std::string(r.team().names[1]), "Away");
+}
+
+// Lines of the scripted match: 1 ULG6, 2-5 parameters and types, 6 the
+// first play mode, 7 the team, 8 the first show; the show at 3 is line 11.
+TEST_F(Reader, DamagedForeignAndUnsupportedFiles) {
+  std::string damaged = match;
+  const size_t at = damaged.find("(show 3 ");
+  damaged.replace(damaged.find("((l 2)", at), 6, "((x 2)");
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {"damaged", damaged, "line 11: malformed show: an object that is neither ball nor player"},
+      {"foreign", "hello world\n", "not a game log (it does not start with ULG)"},
+      {"empty", "", "empty file: not a game log"},
+      {"version5", "ULG5\n(show 1 ...)\n", "unsupported game log version 5"},
+      {"binary3", std::string("ULG\x03\x00\x01", 6), "unsupported game log version 3"},
+      {"too long", "ULG6\n(msg 1 1 \"" + std::string(300 * 1024, 'x') + "\")\n", "line 2: longer than 262144 bytes"},
+      {"not an item", "ULG6\nshow 1\n", "line 2: not an item of a game log"},
+  };
+  for (const Case& c : cases) {
+    const Summary s = read_all(log_fixture::write_plain(dir, "c.rcg", c.text));
+    EXPECT_EQ(s.error, c.error) << c.name;
+  }
+}
+
+TEST_F(Reader, CutFilesKeepWhatCameBeforeTheCut) {
+  // Cut inside the line of the show at 9: the shows before it are read.
+  const size_t cut = match.find("(show 9 ") + 20;
+  const Summary plain = read_all(log_fixture::write_plain(dir, "cut.rcg", match.substr(0, cut)));
+  EXPECT_EQ(plain.error, "");
+  EXPECT_EQ(plain.shows, 9);
+  EXPECT_EQ(plain.warning, "cut short in line 22: its incomplete last line was left out");
+
+  // A gzip file cut in its middle.
+  const std::string whole = log_fixture::read_file(log_fixture::write_gzip(dir, "whole.rcg.gz", {match}));
+  const Summary packed = read_all(log_fixture::write_plain(dir, "cut.rcg.gz", whole.substr(0, whole.size() * 2 / 3)));
+  EXPECT_EQ(packed.error, "");
+  EXPECT_GT(packed.shows, 0);
+  EXPECT_LT(packed.shows, 16);
+  EXPECT_NE(packed.warning.find("cut short"), std::string::npos) << packed.warning;
+
+  // Whole lines, but the match never ended (a server killed mid-match).
+  const size_t end = match.find("(playmode 600 time_over)");
+  const Summary unfinished = read_all(log_fixture::write_plain(dir, "unfinished.rcg", match.substr(0, end)));
+  EXPECT_EQ(unfinished.error, "");
+  EXPECT_EQ(unfinished.shows, 15);
+  EXPECT_EQ(unfinished.warning, "cut short: the log ends at cycle 301 (line 30) before the end of the match");
+}
+
+TEST_F(Reader, DamagedCompressedData) {
+  std::string bytes = log_fixture::read_file(log_fixture::write_gzip(dir, "whole.rcg.gz", {match + match + match}));
+  for (size_t i = bytes.size() / 3; i < bytes.size() / 3 + 40; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+  const Summary s = read_all(log_fixture::write_plain(dir, "bad.rcg.gz", bytes));
+  EXPECT_NE(s.error.find("damaged compressed data"), std::string::npos) << s.error;
+}
+
+TEST_F(Reader, MissingFile) {
+  const Summary s = read_all(dir + "/none.rcg");
+  EXPECT_FALSE(s.opened);
+  EXPECT_EQ(s.error, "cannot open: No such file or directory");
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// A recorded match told to the coach (the messages of the feed) and the
+// exact truth of the same match.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "feed.h"
+#include "log_fixture.h"
+#include "reader.h"
+#include "scripted_match.h"
+#include "truth.h"
+
+namespace {
+
+void keep(void* context, const char* text) { static_cast<std::vector<std::string>*>(context)->push_back(text); }
+
+std::vector<std::string> feed_of(const std::string& path, const char* team, int side, int version) {
+  std::vector<std::string> messages;
+  gamelog::Game_Log_Reader reader;
+  EXPECT_TRUE(reader.open(path.c_str()));
+  gamelog::Coach_Feed feed(&keep, &messages, version);
+  if (team != nullptr) feed.choose_team(team);
+  if (side >= 0) feed.choose_side(side);
+  for (gamelog::Item_Kind k; (k = reader.next()) != gamelog::item_end;) EXPECT_TRUE(feed.take(reader, k));
+  return messages;
+}
+
+std::vector<std::string> starting(const std::vector<std::string>& all, const char* prefix) {
+  std::vector<std::string> out;
+  for (const std::string& m : all)
+    if (m.compare(0, std::strlen(prefix), prefix) == 0) out.push_back(m);
+  return out;
+}
+
+class Replay : public ::testing::Test {
+ protected:
+  ~Replay() override { log_fixture::remove_dir(dir); }
+  std::string dir = log_fixture::temp_dir();
+  std::string path = log_fixture::write_plain(dir, "match.rcg", log_fixture::scripted_match());
+};
+
+TEST_F(Replay, TheRefereeWordsTheCoachWouldHaveHeard) {
+  const std::vector<std::string> hears = starting(feed_of(path, "Home", -1, 8), "(hear ");
+  const std::vector<std::string> expected = {
+      "(hear 0 referee kick_off_l)",        "(hear 1 referee play_on)",
+      "(hear 7 referee goal_l_1)",          "(hear 8 referee kick_off_r)",
+      "(hear 8 referee play_on)",           "(hear 11 referee goalie_catch_ball_r)",
+      "(hear 11 referee free_kick_r)",      "(hear 12 referee play_on)",
+      "(hear 300 referee half_time)",       "(hear 300 referee before_kick_off)",
+      "(hear 300 referee kick_off_l)",      "(hear 600 referee time_up)",
+      "(hear 600 referee time_over)"};
+  EXPECT_EQ(hears, expected);
+}
+
+TEST_F(Replay, StartAndViewsAsTheServerSendsThem) {
+  const std::vector<std::string> home = feed_of(path, "Home", -1, 8);
+  ASSERT_GE(home.size(), 8u);
+  EXPECT_EQ(home[0], "(init l ok)");
+  EXPECT_EQ(home[1].compare(0, 14, "(server_param "), 0);
+  EXPECT_EQ(home[5], "(ok eye on)");
+  EXPECT_EQ(starting(home, "(change_player_type"), std::vector<std::string>{"(change_player_type 2 1)"});
+  const std::vector<std::string> views = starting(home, "(see_global ");
+  // 16 shows and the half-time view the log does not keep.
+  ASSERT_EQ(views.size(), 17u);
+  EXPECT_EQ(views[0],
+            "(see_global 1 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0) ((p \"Home\" 1 goalie) -50 0 0 0 12 -3) "
+            "((p \"Home\" 2) -0.5 0 0 0 12 -3) ((p \"Home\" 3) 40 2 0 0 12 -3) ((p \"Away\" 1 goalie) 50 0 0 0 12 -3) "
+            "((p \"Away\" 2) 10 0 0 0 12 -3))");
+  // The centre spot, and nobody left in the centre circle.
+  EXPECT_EQ(views[14],
+            "(see_global 300 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0) ((p \"Home\" 1 goalie) -50 0 0 0 12 -3) "
+            "((p \"Home\" 2) -20 0 0 0 12 -3) ((p \"Home\" 3) 40 2 0 0 12 -3) ((p \"Away\" 1 goalie) 50 0 0 0 12 -3))");
+
+  const std::vector<std::string> away = feed_of(path, nullptr, 1, 8);
+  EXPECT_EQ(away[0], "(init r ok)");
+  EXPECT_EQ(starting(away, "(change_player_type"), std::vector<std::string>{"(change_player_type 2)"});
+}
+
+TEST_F(Replay, LaterClientVersionsCarryTheKickFlag) {
+  const std::vector<std::string> v8 = starting(feed_of(path, "Home", -1, 8), "(see_global 2 ");
+  const std::vector<std::string> v13 = starting(feed_of(path, "Home", -1, 13), "(see_global 2 ");
+  ASSERT_EQ(v13.size(), 1u);
+  EXPECT_NE(v13[0].find("((p \"Home\" 2) -0.5 0 0 0 12 -3 k)"), std::string::npos) << v13[0];
+  EXPECT_EQ(v8[0].find(" k)"), std::string::npos);
+}
+
+TEST_F(Replay, AMissingTeamIsNamed) {
+  gamelog::Game_Log_Reader reader;
+  ASSERT_TRUE(reader.open(path.c_str()));
+  std::vector<std::string> messages;
+  gamelog::Coach_Feed feed(&keep, &messages, 8);
+  feed.choose_team("Kolvado");
+  bool told = true;
+  for (gamelog::Item_Kind k; told && (k = reader.next()) != gamelog::item_end;) told = feed.take(reader, k);
+  EXPECT_FALSE(told);
+  EXPECT_EQ(feed.error(), "team Kolvado is not in this log (its teams: Home, Away)");
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Replay, TruthOfTheScriptedMatch) {
+  gamelog::Game_Log_Reader reader;
+  ASSERT_TRUE(reader.open(path.c_str()));
+  gamelog::Log_Truth truth;
+  std::string error;
+  const std::string csv = dir + "/truth.csv";
+  ASSERT_TRUE(truth.open(csv.c_str(), &error)) << error;
+  for (gamelog::Item_Kind k; (k = reader.next()) != gamelog::item_end;) truth.take(reader, k);
+  truth.finish(reader);
+
+  const gamelog::Truth_Team_Counts& home = truth.team(0);
+  EXPECT_EQ(home.kicks, 2);
+  EXPECT_EQ(home.passes, 1);
+  EXPECT_EQ(home.passes_success, 1);
+  EXPECT_EQ(home.shots, 1);
+  EXPECT_EQ(home.shots_goal, 1);
+  EXPECT_EQ(home.goals, 1);
+  EXPECT_EQ(truth.player(0, 3).passes_received, 1);
+  const gamelog::Truth_Team_Counts& away = truth.team(1);
+  EXPECT_EQ(away.kicks, 1);
+  EXPECT_EQ(away.passes, 1);  // to their own goalie, who caught it
+  EXPECT_EQ(away.passes_success, 1);
+  EXPECT_EQ(away.shots, 0);
+
+  const std::string text = log_fixture::read_file(csv);
+  EXPECT_EQ(text.compare(0, std::strlen(gamelog::kTruthHeader), gamelog::kTruthHeader), 0);
+  // The pass at the cycle of the show whose ball the kick moved, ended when
+  // 3 took the ball in the step into show 5; the shot from there.
+  EXPECT_NE(text.find("\n1,pass,l,2,0,0,,,l,3,success,5\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n4,shot,l,3,39.5,2,,,,,goal,7\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n11,catch,r,1,"), std::string::npos);
+  EXPECT_NE(text.find(",end,,,,,,,,,1-0,"), std::string::npos);
+}
+
+// A dribble: the kicker touches the ball again after it left his reach;
+// touches while it stays with him are one possession.
+TEST_F(Replay, DribbleAndOnePossession) {
+  using P = log_fixture::Player;
+  std::string t = log_fixture::header() + "(playmode 1 play_on)\n(team 1 Home Away 0 0)\n";
+  auto line = [&t](int cycle, double bx, int kicks) {
+    t += log_fixture::show_line(cycle, bx, 0, 0.5, 0,
+                                {P{'l', 2, 0, 0, 0x1, kicks}, P{'r', 2, 30, 0, 0x1, 0}}) +
+         "\n";
+  };
+  line(1, 0.3, 0);
+  line(2, 0.5, 1);  // a touch; the ball stays within his reach
+  line(3, 0.6, 2);  // again: the same possession
+  line(4, 2.0, 3);  // away from him
+  line(5, 0.5, 3);  // back within reach
+  line(6, 0.4, 4);  // his touch after the ball left him: a dribble
+  t += "(playmode 7 time_over)\n";
+  line(7, 0.4, 4);
+  const std::string file = log_fixture::write_plain(dir, "dribble.rcg", t);
+  gamelog::Game_Log_Reader reader;
+  ASSERT_TRUE(reader.open(file.c_str()));
+  gamelog::Log_Truth truth;
+  for (gamelog::Item_Kind k; (k = reader.next()) != gamelog::item_end;) truth.take(reader, k);
+  truth.finish(reader);
+  EXPECT_EQ(truth.team(0).kicks, 4);
+  EXPECT_EQ(truth.team(0).dribbles, 1);
+  EXPECT_EQ(truth.team(0).passes, 1);  // the last one, stopped by the end
+  EXPECT_EQ(truth.team(0).passes_stopped, 1);
+}
+
+// The shot tests agree with the ones the statistics apply to a live ball.
+TEST(Truth_Shot_Tests, GoalAndPosts) {
+  struct Case {
+    double x, y, vx, vy;
+    int goal;
+    bool between;
+  } cases[] = {
+      {40, 2, 2.5, 0, 1, true},     {40, 2, 2.5, 1.5, 1, false}, {-40, 0, -2.6, 0.2, -1, true},
+      {30, 0, 2.5, 1.2, 1, false},  {0, 0, 0.05, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    const int goal = gamelog::truth_ball_reaches_goal(c.x, c.y, c.vx, c.vy, 7.01);
+    EXPECT_EQ(goal, c.goal) << c.x << "," << c.y << " " << c.vx << "," << c.vy;
+    EXPECT_EQ(gamelog::truth_heads_between_posts(c.x, c.y, c.vx, c.vy, goal, 7.01), c.between)
+        << c.x << "," << c.y << " " << c.vx << "," << c.vy;
+  }
+}
+
+}  // namespace
