@@ -325,6 +325,7 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
   TCoach_Parser parser(core, core->info, &core->cycle);
   core->parser = &parser;
   core->sbe = new TSBE(core, core->info, &core->cycle, "coachlog");
+  core->make_statistics("coachlog");
   core->export_stats = true;
 
   Message_Queue queue;
@@ -386,14 +387,21 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
   if (!reader.warning().empty()) std::fprintf(stderr, "coach: %s: warning: %s\n", file, reader.warning().c_str());
 
   core->log_world_summary();
-  core->sbe->log_report(true);
-  if (!export_statistics(*core->sbe, core, *core->info, ".")) status = 1;
+  if (core->exact_sbe != nullptr) {
+    core->exact_sbe->log_report(true);
+    if (!export_statistics(statistics_view(*core->exact_sbe), core, *core->info, ".")) status = 1;
+  } else {
+    core->sbe->log_report(true);
+    if (!export_statistics(*core->sbe, core, *core->info, ".")) status = 1;
+  }
   if (options.truth) truth.finish(reader);
   std::fflush(stdout);
   if (status == 0 && options.page) {
     std::string problem;
     if (!write_page(&problem)) std::fprintf(stderr, "coach: %s: warning: match page not written: %s\n", file, problem.c_str());
   }
+  delete core->exact_sbe;
+  core->exact_sbe = nullptr;
   delete core->sbe;
   core->sbe = nullptr;
   core->parser = nullptr;
@@ -435,9 +443,10 @@ bool is_log_run(int argc, char** argv) {
   return false;
 }
 
+// The exact statistics mode reads the flags of the views of client version
+// 14, which the feed then writes from the shows' counters and bits.
 int replay_client_version(const TConfig& config) {
-  (void)config;
-  return gamelog::kClassicClientVersion;
+  return config.statistics_mode == statistics_exact ? 14 : gamelog::kClassicClientVersion;
 }
 
 int run_log(int argc, char** argv) {

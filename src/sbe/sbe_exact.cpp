@@ -272,6 +272,11 @@ void TSBE_Exact::find_touches(Exact_Step* step) {
       const Team_Value t = static_cast<Team_Value>(team);
       const Exact_Player_State& s = players_[team][unum];
       if (!world(t, unum).foul_flag || s.foul_flag) continue;
+      // A tackle flag of an opponent in this step shows the foul already.
+      bool shown = false;
+      for (int i = 0; i < step->touch_count; ++i)
+        shown = shown || (step->touches[i].team != t && step->touches[i].kind == touch_tackle);
+      if (shown) continue;
       if (s.kick_flag && !(changed_in_play && flagged == 0)) {
         step->late_fouls[team] |= 1u << unum;
         continue;
