@@ -384,7 +384,7 @@ TEST(ExactStatistics, PassLogWriteFailureIsSaidOnce) {
             said);
   EXPECT_EQ(nullptr, s.sbe->log_file);
   EXPECT_EQ("10 1\n", s.pass_log());
-  EXPECT_EQ(5, s.sbe->our_stats.success_pass_count());  // 9 to 10 and back, three times
+  EXPECT_EQ(5, s.sbe->our_stats.success_pass_count());  // five passes between 9 and 10
 }
 
 TEST(ExactStatistics, SummarySaysWhichModeMadeIt) {
