@@ -118,6 +118,21 @@ else
 fi
 
 echo
+echo "== The advice the players heard (players.log)"
+# Each batch ends with its activation text: "(hear 836 online_coach_left (rule (on (KDefB1 ...))))".
+awk '/ \(rule \(on \(/ {
+       n++; text = $0; sub(/^.* \(rule \(on \(/, "", text); sub(/\)+$/, "", text);
+       kind = (text ~ /^KDef/) ? "defensive" : ((text ~ /^KOff/) ? "offensive" : "other");
+       count[kind]++;
+       if (n <= 8) printf "  cycle %5s  %-9s  %s\n", $2, kind, text;
+     }
+     END {
+       if (n == 0) { print "  no advice: play stopped with the score unchanged"; exit }
+       if (n > 8) printf "  ... %d batches more\n", n - 8;
+       printf "  %d %s: %d defensive, %d offensive\n", n, n == 1 ? "batch" : "batches", count["defensive"], count["offensive"]
+     }' players.log
+
+echo
 echo "== The pass log (datacomp/coachlog)"
 awk '{ n++; if ($2 == 1) ok++; else lost++; if (n == 1) first = $1; last = $1 }
      END { if (n == 0) { print "  no pass of " team " logged"; exit }

@@ -50,10 +50,12 @@ def accuracy(args):
         value = float(totals[("ours", name)]["coach"])
         if not 0.0 <= value <= 1.0:
             return fail("%s %f" % (name, value))
-    # Possession is the one figure the coach sees exactly: a broken join of
-    # coach and truth (wrong side, wrong counter) shows here first.
+    # Possession is the figure the coach sees nearly exactly (it takes every
+    # player's kickable area as the default type's, the truth each player's
+    # own type's, a few per cent apart): a broken join of coach and truth
+    # (wrong side, wrong counter) shows here first.
     row = totals[("ours", "cycles with the ball")]
-    if abs(int(row["coach"]) - int(row["truth"])) > 0.02 * int(row["truth"]):
+    if abs(int(row["coach"]) - int(row["truth"])) > 0.06 * int(row["truth"]):
         return fail("cycles with the ball: coach %s, truth %s" % (row["coach"], row["truth"]))
     return 0
 

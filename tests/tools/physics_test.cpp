@@ -1,6 +1,7 @@
 // Tests of the practice server's ball model: an untouched ball decays by
-// exactly ball_decay, kick noise stays within ball_rand of the speed, and
-// both the kick acceleration and the speed are capped.
+// exactly ball_decay, kick noise stays within ball_rand of the speed, a
+// rolling ball gets noise on every step, and both the kick acceleration
+// and the speed are capped.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -53,6 +54,34 @@ TEST(BallModel, KickNoiseStaysWithinItsBound) {
   EXPECT_GT(largest, 0.95);
 }
 
+TEST(BallModel, RollingBallGetsNoiseEveryStep) {
+  const Physics_Params p;
+  Random random(17);
+  Ball ball;
+  ball.vel = Vec2(2.0, -1.0);
+  double largest = 0.0;
+  bool moved_off_line = false;
+  for (int cycle = 0; cycle < 60; ++cycle) {
+    const Ball before = ball;
+    const Vec2 noise = roll_ball(&ball, p, &random);
+    const double bound = 0.05 * before.vel.length();
+    EXPECT_LE(noise.length(), bound + 1e-12);
+    if (bound > 0.0) largest = std::fmax(largest, noise.length() / bound);
+    // The noise is on the velocity the ball moves by, then it decays.
+    EXPECT_NEAR(ball.pos.x, before.pos.x + before.vel.x + noise.x, 1e-12);
+    EXPECT_NEAR(ball.vel.x, (before.vel.x + noise.x) * 0.94, 1e-12);
+    moved_off_line = moved_off_line || std::fabs(ball.vel.y / ball.vel.x + 0.5) > 1e-6;
+  }
+  EXPECT_GT(largest, 0.5);
+  EXPECT_TRUE(moved_off_line);
+  // A ball at rest stays where it is.
+  Ball still;
+  still.pos = Vec2(3.0, 4.0);
+  EXPECT_EQ(roll_ball(&still, p, &random).length(), 0.0);
+  EXPECT_EQ(still.pos.x, 3.0);
+  EXPECT_EQ(still.pos.y, 4.0);
+}
+
 TEST(BallModel, AccelerationAndSpeedAreCapped) {
   const Physics_Params p;
   Random random(3);
@@ -87,14 +116,23 @@ TEST(BallModel, KickEffectFallsWithDistance) {
   EXPECT_NEAR(p.kickable_area(), 1.085, 1e-12);
 }
 
-TEST(PlayerModel, RunsAtMostOneMetreAndSlowsDown) {
+TEST(PlayerModel, SpeedsUpToOneMetreAndSlowsDown) {
   const Physics_Params p;
   Vec2 pos(0.0, 0.0);
   Vec2 vel;
   const Vec2 far(30.0, 40.0);
-  move_player(&pos, &vel, &far, p);
-  EXPECT_NEAR(pos.length(), 1.0, 1e-12);
-  EXPECT_NEAR(vel.length(), 0.4, 1e-12);
+  // From rest a full dash gives 0.6, then what is left of the speed adds up
+  // with the next dash, up to 1 m a cycle.
+  const double steps[] = {0.6, 0.84, 0.936, 0.9744, 0.98976, 0.995904};
+  double covered = 0.0;
+  for (double step : steps) {
+    move_player(&pos, &vel, &far, p);
+    covered += step;
+    EXPECT_NEAR(pos.length(), covered, 1e-9);
+    EXPECT_NEAR(vel.length(), step * 0.4, 1e-9);
+  }
+  for (int i = 0; i < 20; ++i) move_player(&pos, &vel, &far, p);
+  EXPECT_NEAR(vel.length(), 0.4, 1e-9);
   // Standing still: the velocity fades by 0.4 a cycle and ends at zero.
   for (int i = 0; i < 200; ++i) {
     const Vec2 before = vel;

@@ -1,6 +1,6 @@
 // Tests of the practice match's referee: the ball over a line, goals with
 // their running count and the kick-off that follows, offside, the goalie's
-// catch, and the clock with half time and the end.
+// catch, fouls, and the clock with half time and the end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,8 +64,10 @@ TEST(Referee, BallOverALine) {
     EXPECT_TRUE(r.out) << c.name;
     EXPECT_EQ(m.mode().kind, c.kind) << c.name;
     EXPECT_EQ(m.mode().side, c.side) << c.name;
-    EXPECT_NEAR(m.ball().pos.x, c.placed.x, 1e-9) << c.name;
-    EXPECT_NEAR(m.ball().pos.y, c.placed.y, 1e-9) << c.name;
+    // A rolling ball gets up to 5 % of its speed as noise each step, which
+    // moves the point where it crosses the line a little.
+    EXPECT_NEAR(m.ball().pos.x, c.placed.x, 0.06) << c.name;
+    EXPECT_NEAR(m.ball().pos.y, c.placed.y, 0.06) << c.name;
     EXPECT_EQ(m.ball().vel.length(), 0.0) << c.name;
   }
 }
@@ -158,6 +160,55 @@ TEST(Referee, OffsideThenFreeKickOfTheOtherSide) {
     words = r.words;
   }
   EXPECT_EQ(words, std::vector<std::string>{"free_kick_r"});
+}
+
+TEST(Referee, FoulThenFreeKickOfTheOtherSideWhereTheTacklerStood) {
+  Match m(still_players());
+  start_play(&m);
+  m.place_player(0, 7, Vec2(10.0, 5.0), 0.0, Vec2());
+  m.place_ball(Vec2(10.5, 5.0), Vec2());
+  m.place_player(1, 6, Vec2(12.0, 5.0), 180.0, Vec2());
+  m.queue_tackle(1, 6, true);
+  Step_Report r;
+  const int before = m.time();
+  m.step(&r);
+  ASSERT_TRUE(r.tackled);
+  EXPECT_TRUE(r.foul);
+  EXPECT_FALSE(r.kick.happened);
+  ASSERT_FALSE(r.words.empty());
+  EXPECT_EQ(r.words[0], "foul_charge_r");
+  EXPECT_EQ(m.time(), before);  // time stands still from the foul on
+  EXPECT_GT(m.player(1, 6).tackle_left, 0);
+  std::vector<std::string> words;
+  int stopped = 0;
+  for (int i = 0; i < 100 && words.empty(); ++i) {
+    m.step(&r);
+    if (r.stopped_views) ++stopped;
+    words = r.words;
+  }
+  EXPECT_EQ(words, std::vector<std::string>{"free_kick_l"});
+  EXPECT_EQ(stopped, 30);
+  EXPECT_EQ(m.time(), before);
+  EXPECT_NEAR(m.ball().pos.x, 12.0, 1e-9);
+  EXPECT_NEAR(m.ball().pos.y, 5.0, 1e-9);
+}
+
+TEST(Referee, TackleWithoutFoulReachesTheBall) {
+  Match m(still_players());
+  start_play(&m);
+  m.place_player(0, 7, Vec2(10.0, 5.0), 0.0, Vec2());
+  m.place_ball(Vec2(10.5, 5.0), Vec2());
+  m.place_player(1, 6, Vec2(12.2, 5.0), 180.0, Vec2());  // 1.7 m: beyond a kick, within a tackle
+  m.queue_tackle(1, 6, false);
+  Step_Report r;
+  m.step(&r);
+  EXPECT_TRUE(r.tackled);
+  EXPECT_FALSE(r.foul);
+  ASSERT_TRUE(r.kick.happened);
+  EXPECT_STREQ(r.kick.intent, "tackle");
+  EXPECT_EQ(r.kick.side, 1);
+  EXPECT_GT(m.ball().vel.length(), 0.5);
+  EXPECT_TRUE(r.words.empty());
 }
 
 TEST(Referee, HalfTimeAndTheEnd) {

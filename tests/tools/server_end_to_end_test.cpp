@@ -484,7 +484,7 @@ TEST(PracticeServer, FullFastMatchWithGroundTruth) {
                               t["shots_other"])
         << side;
     EXPECT_GE(t["passes_stopped"], t["passes_offside"] + t["passes_caught"]);
-    EXPECT_GT(t["passes"], 100) << side;
+    EXPECT_GT(t["passes"], 50) << side;
     EXPECT_GT(t["kicks"], t["passes"]) << side;
     // The players' counters add up to their team's.
     for (const char* name : {"kicks", "passes", "passes_success", "passes_intercepted", "passes_stopped", "dribbles",

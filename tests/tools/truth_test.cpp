@@ -78,7 +78,8 @@ TEST_F(TruthScene, PassReachesATeammate) {
   match_->queue_kick(0, 4, Vec2(1.2, 0.0));
   step(30);
   const Team_Counts& t = truth_.team(0);
-  EXPECT_EQ(t.kicks, 1);
+  EXPECT_EQ(t.kicks, 2);  // the pass and the receiver's touch that stops it
+  EXPECT_EQ(t.touches, 2);
   EXPECT_EQ(t.passes, 1);
   EXPECT_EQ(t.passes_success, 1);
   EXPECT_EQ(truth_.player(0, 4).passes_success, 1);

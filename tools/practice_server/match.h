@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "physics.h"
+#include "player_types.h"
 #include "random.h"
 
 namespace practice {
 
 const int kTeamSize = 11;
-const int kPlayerTypes = 18;
 
 // Field measures of the simulator.
 const double kPitchHalfLength = 52.5;
@@ -43,12 +43,13 @@ enum Mode_Kind {
   mode_goalie_catch,
   mode_goal,
   mode_offside,
+  mode_foul_charge,
   mode_time_over,
   mode_kind_count
 };
 
 // A play mode; side is the team that takes the set piece, scored, caught
-// the ball or was caught offside.
+// the ball, was caught offside or fouled.
 struct Play_Mode {
   Mode_Kind kind = mode_before_kick_off;
   int side = 0;
@@ -73,26 +74,33 @@ struct Player {
   int type = 0;
   bool type_chosen = false;  // the coach or trainer set the type
   int tackle_left = 0;       // cycles the tackle flag still shows
+  int foul_left = 0;         // cycles the foul flag still shows
+  char card = 0;             // 'y' or 'r' once booked
+  bool kicked = false;       // a kick of his was executed in the last step
+  int dribbles_left = 0;     // dribbles he still means to make before passing
+  int hold_left = 0;         // cycles he still keeps the ball at his feet
   int point_left = 0;        // cycles the arm still points
   int point_ban = 0;
   double point_dir = 0.0;    // degrees, global
   int kick_cooldown = 0;
   int chase_ban = 0;         // after a pass or a shot the kicker lets the ball go
   int catch_ban = 0;         // a goalie who missed a catch waits
+  int react_left = 0;        // a goalie still reading a shot stands
   int run_left = 0;          // a forward running past the defenders' line
   Vec2 wander;               // a slowly changing offset from the formation place
   Vec2 home;                 // formation place, in the left team's frame
 };
 
-// The one kick of a step (the simulator applies every kick of a cycle; the
-// scripted players kick at most one ball at a time, so one is taken).
+// A touch of the ball: a kick that reached it, a tackle that reached it.
+// The simulator applies every kick of a cycle; here at most one player of
+// each team touches the ball in a step.
 struct Kick_Record {
   bool happened = false;
   int side = 0;
   int unum = 0;
   Vec2 ball_pos;       // where the ball was kicked
-  Vec2 vel;            // the ball's velocity right after the kick
-  const char* intent = "";  // pass, dribble, shoot, clear, kickoff, tackle, set_piece
+  Vec2 vel;            // the ball's velocity right after the kick (all touches of the step)
+  const char* intent = "";  // pass, dribble, shoot, clear, kickoff, tackle, trap, hold
   int target_unum = 0;      // the teammate a pass was meant for
 };
 
@@ -111,7 +119,13 @@ struct Type_Change {
 // Everything one step did, in the order it happened.
 struct Step_Report {
   std::vector<std::string> words;  // referee words
-  Kick_Record kick;
+  Kick_Record kick;                // the step's touch (the first when two)
+  Kick_Record second_kick;         // a touch of the other team in the same step
+  bool tackled = false;            // a tackle was made, whether it reached the ball
+  int tackle_side = 0;
+  int tackle_unum = 0;
+  bool foul = false;               // the tackle was called a foul
+  bool card = false;               // and booked (card_word says which)
   bool caught = false;             // a goalie caught the ball
   int catch_side = 0;
   int catch_unum = 0;
@@ -137,6 +151,7 @@ struct Match_Config {
   int goal_views = 50;      // stopped views after a goal
   int offside_views = 30;   // stopped views after an offside
   int half_time_views = 50; // stopped views of the half-time break
+  int foul_views = 30;      // stopped views after a foul
   double chatter = 4.0;     // player messages per step, on average
   bool scripted = true;     // false: the players stand still (tests)
 };
@@ -158,6 +173,9 @@ class Match {
   int score(int side) const { return score_[side]; }
   const int* scores() const { return score_; }
   const Physics_Params& params() const { return params_; }
+  const std::vector<Player_Type>& player_types() const { return types_; }
+  // The distance within which this player may kick: his type's.
+  double kickable_area(const Player& p) const { return types_[static_cast<size_t>(p.type)].kickable_area(); }
   const Match_Config& config() const { return config_; }
   const std::string& team_name(int side) const { return config_.team_names[side]; }
   // Side of a team name, -1 when neither team has it.
@@ -185,11 +203,15 @@ class Match {
   // For tests: the player kicks the ball towards vel in the next step,
   // instead of whatever the scripted players would do.
   void queue_kick(int side, int unum, Vec2 vel, const char* intent = "pass");
+  // For tests: the player tackles in the next step; foul says whether the
+  // referee calls it.
+  void queue_tackle(int side, int unum, bool foul);
 
  private:
   Match_Config config_;
   Physics_Params params_;
   Random random_;
+  std::vector<Player_Type> types_;
   Player players_[2][kTeamSize];
   Ball ball_;
   Play_Mode mode_;
@@ -203,6 +225,7 @@ class Match {
   int mode_age_ = 0;            // steps in the current mode
   int taker_unum_ = 0;          // the set piece's taker (of mode_.side)
   bool ball_held_ = false;      // a goalie holds the ball
+  int shot_side_ = -1;          // the side whose shot is on its way (-1 none)
   int last_kick_side_ = -1;
   int last_kick_unum_ = 0;
   bool first_kick_off_done_ = false;
@@ -211,6 +234,8 @@ class Match {
   int queued_unum_ = 0;
   Vec2 queued_vel_;
   const char* queued_intent_ = "pass";
+  bool queued_tackle_ = false;
+  bool queued_foul_ = false;
   // Offside: the players of the last kicker's side in offside position at
   // that kick, until the ball's next touch.
   bool offside_watch_ = false;
@@ -229,11 +254,27 @@ class Match {
   };
   void decide(std::vector<Kick_Wish>* kicks, Vec2 targets[2][kTeamSize], bool move[2][kTeamSize],
               int* catch_side, int* tackle_side, int* tackle_unum);
-  int chaser(int side) const;
+  void decide_still(std::vector<Kick_Wish>* kicks);
+  void apply_kicks(const std::vector<Kick_Wish>& wishes, Step_Report* report, Mode_Kind mode_before);
+  bool choose_dribble(const Player& p, Kick_Wish* wish);
+  // Whether p, a midfielder or forward at the ball, is out wide near the
+  // goal he attacks.
+  bool wide_of_goal(const Player& p) const;
+  // An opponent's kick at a ball within reach of one of side's players
+  // becomes a contest: he kicks too.
+  void shield_ball(std::vector<Kick_Wish>* kicks);
+  // Where p would shoot, whether no field player of the other team stands
+  // in the ball's way there, and the shot.
+  Vec2 shot_target(const Player& p);
+  bool shot_path_clear(const Player& p, Vec2 target) const;
+  bool choose_shot(const Player& p, Vec2 target, Kick_Wish* wish);
+  int chaser(int side, int* cycles_out = nullptr) const;
   Vec2 formation_target(const Player& p) const;
   Vec2 goalie_target(const Player& p) const;
   bool choose_kick(const Player& p, Kick_Wish* wish);
-  bool choose_pass(const Player& p, double min_dist, Kick_Wish* wish);
+  // A pass of at least min_dist; with near_goal > 0 only to a teammate
+  // within that distance of the goal he attacks.
+  bool choose_pass(const Player& p, double min_dist, Kick_Wish* wish, double near_goal = 0.0);
   // Which side gets to a ball kicked with vel first (-1 nobody in time),
   // the kicker left out; *who the player.
   int first_to_ball(const Player& kicker, Vec2 vel, int* who) const;
@@ -252,6 +293,7 @@ class Match {
   void judge_offside(Step_Report* report);
   void watch_offside(int side);
   void judge_clock(Step_Report* report);
+  void call_foul(const Player& tackler, Step_Report* report);
   void kick_off_positions();
   void clear_free_kick_circle();
   void assign_types_at_kick_off(Step_Report* report);

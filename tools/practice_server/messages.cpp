@@ -19,7 +19,7 @@ void append_int(std::string* out, long v) {
   out->append(text, static_cast<size_t>(n > 0 ? n : 0));
 }
 
-void append_player(std::string* out, const Match& match, const Player& p) {
+void append_player(std::string* out, const Match& match, const Player& p, View_Layout layout) {
   out->append(" ((p \"");
   out->append(match.team_name(p.side));
   out->append("\" ");
@@ -37,11 +37,20 @@ void append_player(std::string* out, const Match& match, const Player& p) {
   append_int(out, round_int(p.body));
   out->push_back(' ');
   append_int(out, round_int(p.neck));
-  if (p.point_left > 0) {
+  const bool pointing = p.point_left > 0;
+  if (pointing) {
     out->push_back(' ');
     append_int(out, round_int(p.point_dir));
   }
-  if (p.tackle_left > 0) out->append(" t");
+  if (p.tackle_left > 0) {
+    out->append(" t");
+  } else if (layout != view_v8 && p.kicked) {
+    out->append(" k");
+  } else if (layout == view_v14 && !pointing && p.foul_left > 0) {
+    out->append(" f");
+  }
+  if (layout == view_v14 && p.card == 'r') out->append(" r");
+  if (layout == view_v14 && p.card == 'y') out->append(" y");
   out->push_back(')');
 }
 
@@ -139,16 +148,15 @@ std::string param_message(const char* head, const Param (&table)[N]) {
   return out;
 }
 
-void append_field(std::string* out, const char* name, double value) {
-  out->push_back('(');
-  out->append(name);
-  out->push_back(' ');
-  append_real(out, value);
-  out->push_back(')');
-}
 }  // namespace
 
-void append_view_objects(std::string* out, const Match& match) {
+View_Layout view_layout_for(double client_version) {
+  if (client_version >= 14.0) return view_v14;
+  if (client_version >= 13.0) return view_v13;
+  return view_v8;
+}
+
+void append_view_objects(std::string* out, const Match& match, View_Layout layout) {
   out->append("((g r) 52.5 0) ((g l) -52.5 0) ((b) ");
   const Ball& b = match.ball();
   append_real(out, b.pos.x);
@@ -160,28 +168,28 @@ void append_view_objects(std::string* out, const Match& match) {
   append_real(out, b.vel.y);
   out->push_back(')');
   for (int side = 0; side < 2; ++side) {
-    for (int unum = 1; unum <= kTeamSize; ++unum) append_player(out, match, match.player(side, unum));
+    for (int unum = 1; unum <= kTeamSize; ++unum) append_player(out, match, match.player(side, unum), layout);
   }
 }
 
-std::string see_global(const Match& match) {
+std::string see_global(const Match& match, View_Layout layout) {
   std::string out;
   out.reserve(1800);
   out.append("(see_global ");
   append_int(&out, match.time());
   out.push_back(' ');
-  append_view_objects(&out, match);
+  append_view_objects(&out, match, layout);
   out.push_back(')');
   return out;
 }
 
-std::string look_reply(const Match& match) {
+std::string look_reply(const Match& match, View_Layout layout) {
   std::string out;
   out.reserve(1800);
   out.append("(ok look ");
   append_int(&out, match.time());
   out.push_back(' ');
-  append_view_objects(&out, match);
+  append_view_objects(&out, match, layout);
   out.push_back(')');
   return out;
 }
@@ -190,35 +198,9 @@ std::string server_param_message() { return param_message("server_param", kServe
 
 std::string player_param_message() { return param_message("player_param", kPlayerParams); }
 
-std::vector<std::string> player_type_messages(uint64_t seed) {
+std::vector<std::string> player_type_messages(const Match& match, double client_version) {
   std::vector<std::string> out;
-  Random random(seed ^ 0x5eed5eedULL);
-  for (int id = 0; id < kPlayerTypes; ++id) {
-    // Deltas within the player_param ranges; type 0 has none.
-    const double decay_delta = id == 0 ? 0.0 : random.uniform(-0.1, 0.1);
-    const double dash_delta = id == 0 ? 0.0 : random.uniform(-0.0012, 0.0008);
-    const double margin_delta = id == 0 ? 0.0 : random.uniform(-0.1, 0.1);
-    const double extra = id == 0 ? 0.0 : random.uniform(0.0, 50.0);
-    const double stretch = id == 0 ? 1.0 : random.uniform(1.0, 1.3);
-    std::string m = "(player_type ";
-    append_field(&m, "id", id);
-    append_field(&m, "player_speed_max", 1.05);
-    append_field(&m, "stamina_inc_max", 45.0 + dash_delta * -6000.0);
-    append_field(&m, "player_decay", 0.4 + decay_delta);
-    append_field(&m, "inertia_moment", 5.0 + decay_delta * 25.0);
-    append_field(&m, "dash_power_rate", 0.006 + dash_delta);
-    append_field(&m, "player_size", 0.3);
-    append_field(&m, "kickable_margin", 0.7 + margin_delta);
-    append_field(&m, "kick_rand", 0.1 + margin_delta);
-    append_field(&m, "extra_stamina", extra);
-    append_field(&m, "effort_max", 1.0 + extra * -0.004 * 0.5);
-    append_field(&m, "effort_min", 0.6 + extra * -0.004 * 0.5);
-    append_field(&m, "kick_power_rate", 0.027);
-    append_field(&m, "foul_detect_probability", 0.5);
-    append_field(&m, "catchable_area_l_stretch", stretch);
-    m.push_back(')');
-    out.push_back(m);
-  }
+  for (const Player_Type& t : match.player_types()) out.push_back(player_type_message(t, client_version));
   return out;
 }
 

@@ -5,31 +5,65 @@
 
 namespace practice {
 
-Kick_Result kick_ball(Ball* ball, Vec2 accel, double effect, const Physics_Params& p, Random* random) {
+namespace {
+// A random vector of length up to bound, in a random direction.
+Vec2 random_polar(double bound, Random* random) {
+  if (bound <= 0.0) return Vec2();
+  const double length = random->uniform(0.0, bound);
+  return Vec2::polar(length, random->uniform(-180.0, 180.0));
+}
+}  // namespace
+
+Kick_Result kick_ball(Ball* ball, Vec2 accel, double effect, const Physics_Params& p, Random* random,
+                      double kick_noise) {
   Kick_Result r;
   if (effect < 0.0) effect = 0.0;
   if (effect > 1.0) effect = 1.0;
   const double cap = p.ball_accel_max * effect;
   r.accel = accel.length() > cap ? accel.with_length(cap) : accel;
+  r.accel += random_polar(kick_noise, random);
   r.clean_vel = ball->vel + r.accel;
-  const double bound = p.ball_rand * r.clean_vel.length();
-  r.noise = Vec2(random->uniform(-bound, bound), random->uniform(-bound, bound));
+  r.noise = random_polar(p.ball_rand * r.clean_vel.length(), random);
   r.vel = r.clean_vel + r.noise;
   if (r.vel.length() > p.ball_speed_max) r.vel = r.vel.with_length(p.ball_speed_max);
   ball->vel = r.vel;
   return r;
 }
 
-double kick_effect(double distance, const Physics_Params& p) {
+double kick_effect(double distance, const Physics_Params& p) { return kick_effect(distance, p.kickable_margin, p); }
+
+double kick_effect(double distance, double kickable_margin, const Physics_Params& p) {
   double gap = distance - p.player_size - p.ball_size;
   if (gap < 0.0) gap = 0.0;
-  const double effect = 1.0 - 0.25 * gap / p.kickable_margin;
+  if (gap > kickable_margin) gap = kickable_margin;
+  const double effect = 1.0 - 0.25 * gap / kickable_margin;
   return effect < 0.0 ? 0.0 : effect;
+}
+
+double kick_noise_bound(double kick_rand, double power_share, double distance, double kickable_margin,
+                        double ball_speed, const Physics_Params& p) {
+  double gap = distance - p.player_size - p.ball_size;
+  if (gap < 0.0) gap = 0.0;
+  if (power_share > 1.0) power_share = 1.0;
+  if (power_share < 0.0) power_share = 0.0;
+  const double pos_rate = 0.5 + 0.25 * (kickable_margin > 0.0 ? gap / kickable_margin : 1.0);
+  const double speed_rate = 0.5 + 0.5 * ball_speed / (p.ball_speed_max * p.ball_decay);
+  return kick_rand * power_share * (pos_rate + speed_rate);
 }
 
 void move_ball(Ball* ball, const Physics_Params& p) {
   ball->pos += ball->vel;
   ball->vel = ball->vel * p.ball_decay;
+}
+
+Vec2 roll_ball(Ball* ball, const Physics_Params& p, Random* random) {
+  Vec2 noise;
+  if (ball->vel.x != 0.0 || ball->vel.y != 0.0) {
+    noise = random_polar(p.ball_rand * ball->vel.length(), random);
+    ball->vel += noise;
+  }
+  move_ball(ball, p);
+  return noise;
 }
 
 double pass_speed(double distance, double end_speed, const Physics_Params& p) {
@@ -49,7 +83,9 @@ void move_player(Vec2* pos, Vec2* vel, const Vec2* target, const Physics_Params&
   if (target != nullptr) {
     const Vec2 to = *target - *pos;
     const double d = to.length();
-    step = d > p.player_speed_max ? to.with_length(p.player_speed_max) : to;
+    double speed = vel->length() + p.player_accel;
+    if (speed > p.player_speed_max) speed = p.player_speed_max;
+    step = d > speed ? to.with_length(speed) : to;
   }
   *pos += step;
   *vel = Vec2(flush_tiny(step.x * p.player_decay), flush_tiny(step.y * p.player_decay));

@@ -410,6 +410,7 @@ void Protocol::coach_init(const sockaddr_in& from, const std::string& text) {
   }
   client->kind = client_online_coach;
   client->side = side;
+  client->version = version;
   client->recorded = team == record_team_;
   if (client->recorded && record_in_ != nullptr) record_in_->write(monotonic_us(), text.data(), text.size());
   send(client, side == 0 ? "(init l ok)" : "(init r ok)");
@@ -452,6 +453,7 @@ void Protocol::trainer_init(const sockaddr_in& from, const std::string& text) {
   }
   trainer_.kind = client_trainer;
   trainer_.ear = false;
+  trainer_.version = version;
   send(&trainer_, "(init ok)");
   game_->game_after_init(&trainer_);
 }
@@ -513,7 +515,7 @@ void Protocol::command(Client* client, const std::string& text) {
         send(client, "(error illegal_command_form)");
         return;
       }
-      send(client, game_->game_look());
+      send(client, game_->game_look(client->version));
       return;
     case cmd_check_ball:
       if (!c.literal(")") || !c.at_end()) {

@@ -34,6 +34,7 @@ struct Client {
   int says[clang_type_count] = {};
   int subs = 0;     // player type changes after the kick-off
   bool recorded = false;
+  double version = 8.0;  // the client version of its init
 };
 
 // What the protocol needs from the match (or the replay) behind it.
@@ -45,8 +46,8 @@ class Game_Link {
   // Side of a team name, -1 for none.
   virtual int game_team_side(const std::string& name) const = 0;
   virtual std::string game_team_name(int side) const = 0;
-  // "(ok look 1371 ...)"
-  virtual std::string game_look() const = 0;
+  // "(ok look 1371 ...)" in the layout of the client's version
+  virtual std::string game_look(double client_version) const = 0;
   // in_field, goal_l, goal_r or out_of_field
   virtual const char* game_ball_state() const = 0;
   // Sends what follows an init reply (parameters, player types, clang).
@@ -99,6 +100,14 @@ class Protocol {
   // To every client; to every client with eye on; to the online coaches.
   void send_all(const std::string& text);
   void send_viewers(const std::string& text);
+  // To every client with eye on, the text for its client version.
+  template <typename View_For_Version>
+  void send_viewers_by_version(View_For_Version view_for) {
+    for (Client& c : coaches_) {
+      if (c.eye) send(&c, view_for(c.version));
+    }
+    if (trainer_.eye) send(&trainer_, view_for(trainer_.version));
+  }
   void send_coaches(const std::string& text, bool hearing_only);
 
   Client* coach(int side) { return &coaches_[side]; }

@@ -4,6 +4,8 @@
 #include "match.h"
 
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 namespace practice {
 
@@ -47,9 +49,13 @@ void Match::kick_off_positions() {
       p.body = side == 0 ? 0.0 : 180.0;
       p.neck = 0.0;
       p.tackle_left = 0;
+      p.foul_left = 0;
+      p.dribbles_left = 0;
+      p.hold_left = 0;
       p.point_left = 0;
       p.kick_cooldown = 0;
       p.chase_ban = 0;
+      p.react_left = 0;
     }
     if (side == kicker) {
       at(side, 11).pos = Vec2(-0.4 * dir, 0.0);
@@ -77,24 +83,31 @@ void Match::clear_free_kick_circle() {
   }
 }
 
+// As the simulator: the goalie first, then the others by uniform number,
+// each gets the lowest type not yet on his team's field (one of each
+// type, the default type included); a player whose coach chose his type
+// keeps it. Our coach hears "(change_player_type N T)" for each change.
 void Match::assign_types_at_kick_off(Step_Report* report) {
+  const int type_count = static_cast<int>(types_.size());
   for (int side = 0; side < 2; ++side) {
-    int order[kPlayerTypes - 1];
-    for (int i = 0; i < kPlayerTypes - 1; ++i) order[i] = i + 1;
-    for (int i = kPlayerTypes - 2; i > 0; --i) {
-      const int j = random_.below(i + 1);
-      const int t = order[i];
-      order[i] = order[j];
-      order[j] = t;
+    std::vector<int> used(static_cast<size_t>(type_count), 0);
+    for (int unum = 1; unum <= kTeamSize; ++unum) {
+      const Player& p = player(side, unum);
+      if (p.type_chosen) ++used[static_cast<size_t>(p.type)];
     }
-    int next = 0;
-    for (int unum = 2; unum <= kTeamSize; ++unum) {
+    for (int unum = 1; unum <= kTeamSize; ++unum) {
       Player& p = at(side, unum);
-      if (p.type_chosen) continue;
-      while (next < kPlayerTypes - 1 && type_in_use(side, order[next], unum)) ++next;
-      if (next >= kPlayerTypes - 1) break;
-      p.type = order[next++];
-      report->type_changes.push_back(Type_Change{side, unum, p.type});
+      if (p.type_chosen && used[static_cast<size_t>(p.type)] <= 1) continue;
+      if (p.type_chosen) --used[static_cast<size_t>(p.type)];
+      for (int type = 0; type < type_count; ++type) {
+        if (used[static_cast<size_t>(type)] >= 1) continue;
+        ++used[static_cast<size_t>(type)];
+        if (p.type != type) {
+          p.type = type;
+          report->type_changes.push_back(Type_Change{side, unum, type});
+        }
+        break;
+      }
     }
   }
 }
@@ -128,6 +141,35 @@ void Match::stop_time(const Play_Mode& mode, int views, const Play_Mode& next, V
   if (views <= 0) {
     stopped_left_ = 0;
     end_stopped_time(report);
+  }
+}
+
+// A tackle the referee calls a foul: the ball goes to where the tackler
+// stood, time stands still, then the other side takes a free kick there.
+// Now and then the tackler is booked.
+void Match::call_foul(const Player& tackler, Step_Report* report) {
+  report->foul = true;
+  Player& t = at(tackler.side, tackler.unum);
+  t.foul_left = 5;
+  const double dir = attack_sign(tackler.side);
+  Vec2 spot(clamp(tackler.pos.x, -kPitchHalfLength + 1.0, kPitchHalfLength - 1.0),
+            clamp(tackler.pos.y, -kPitchHalfWidth + 1.0, kPitchHalfWidth - 1.0));
+  // In the tackler's own penalty area the simulator would give a penalty
+  // kick, which this match leaves out: the ball goes to the area's edge.
+  if (in_penalty_area(tackler.side, spot)) spot.x = (-kPitchHalfLength + kPenaltyLength + 1.0) * dir;
+  ball_.pos = spot;
+  ball_.vel = Vec2();
+  ball_held_ = false;
+  last_kick_side_ = tackler.side;
+  last_kick_unum_ = tackler.unum;
+  stop_time(Play_Mode{mode_foul_charge, tackler.side}, config_.foul_views,
+            Play_Mode{mode_free_kick, other_side(tackler.side)}, spot, report);
+  if (t.card == 0 && random_.chance(0.08)) {
+    t.card = 'y';
+    report->card = true;
+    char word[32];
+    std::snprintf(word, sizeof word, "yellow_card_%c_%d", side_letter(tackler.side), tackler.unum);
+    report->words.push_back(word);
   }
 }
 

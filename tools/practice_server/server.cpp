@@ -48,7 +48,6 @@ Server::Server(const Options& options) : options_(options), protocol_(this) {
   config.wait_views = options_.wait_views;
   config.chatter = options_.chatter;
   match_.reset(new Match(config));
-  player_types_ = player_type_messages(options_.seed_value);
   replay_teams_[0] = config.team_names[0];
   replay_teams_[1] = config.team_names[1];
 }
@@ -163,7 +162,12 @@ void Server::send_step(const Step_Report& report) {
     protocol_.send(protocol_.coach(change.side), "(change_player_type " + unum + " " + std::to_string(change.type) + ")");
     protocol_.send(protocol_.coach(other_side(change.side)), "(change_player_type " + unum + ")");
   }
-  protocol_.send_viewers(see_global(*match_));
+  std::string views[3];
+  protocol_.send_viewers_by_version([&](double version) -> const std::string& {
+    const View_Layout layout = view_layout_for(version);
+    if (views[layout].empty()) views[layout] = see_global(*match_, layout);
+    return views[layout];
+  });
   for (const Say_Record& say : report.says)
     protocol_.send_coaches(player_hear(time, match_->team_name(say.side), say.unum, say.text), true);
 }
@@ -315,8 +319,8 @@ int Server::game_team_side(const std::string& name) const {
 
 std::string Server::game_team_name(int side) const { return replaying_ ? replay_teams_[side] : match_->team_name(side); }
 
-std::string Server::game_look() const {
-  if (!replaying_) return look_reply(*match_);
+std::string Server::game_look(double client_version) const {
+  if (!replaying_) return look_reply(*match_, view_layout_for(client_version));
   if (last_view_.empty()) return "(ok look 0 ((g r) 52.5 0) ((g l) -52.5 0))";
   return "(ok look" + last_view_.substr(std::strlen("(see_global"));
 }
@@ -338,7 +342,7 @@ void Server::game_after_init(Client* client) {
   }
   protocol_.send(client, server_param_message());
   protocol_.send(client, player_param_message());
-  for (const std::string& m : player_types_) protocol_.send(client, m);
+  for (const std::string& m : player_type_messages(*match_, client->version)) protocol_.send(client, m);
   if (client->kind != client_online_coach) return;
   for (int side = 0; side < 2; ++side) {
     for (int unum = 1; unum <= kTeamSize; ++unum) protocol_.send(client, clang_version_message(*match_, side, unum));

@@ -38,7 +38,7 @@ class Server : public Game_Link {
   bool game_kicked_off() const override;
   int game_team_side(const std::string& name) const override;
   std::string game_team_name(int side) const override;
-  std::string game_look() const override;
+  std::string game_look(double client_version) const override;
   const char* game_ball_state() const override;
   void game_after_init(Client* client) override;
   bool game_move_ball(double x, double y, bool has_vel, double vx, double vy) override;
@@ -70,7 +70,6 @@ class Server : public Game_Link {
   std::deque<Clang_Delivery> clang_;
   long clang_delivered_ = 0;
   bool start_requested_ = false;
-  std::vector<std::string> player_types_;
   // Replay state, read from what was sent.
   std::string replay_teams_[2];
   std::string last_view_;

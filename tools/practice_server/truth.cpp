@@ -29,6 +29,7 @@ const Team_Counter kTeamCounters[] = {
     {"kickabled", &Team_Counts::kickabled},
     {"kickabled_w_kick", &Team_Counts::kickabled_w_kick},
     {"cycles_have_ball", &Team_Counts::cycles_have_ball},
+    {"touches", &Team_Counts::touches},
 };
 const size_t kTeamCounterCount = sizeof kTeamCounters / sizeof kTeamCounters[0];
 
@@ -231,29 +232,23 @@ void Ground_Truth::observe(const Match& match, const Step_Report& report) {
     if (file_ != nullptr && !report.words.empty()) std::fflush(file_);
     return;
   }
-  const int before = now - 1;
-  const double reach = match.params().kickable_area();
+  const int before = report.foul ? now : now - 1;
 
-  if (report.kick.happened) {
-    const Kick_Record& k = report.kick;
-    ++teams_[k.side].kicks;
-    ++players_[k.side][k.unum - 1].kicks;
-    row(before, "kick", k.side, k.unum, &k.ball_pos, &k.vel, -1, 0, k.intent, 0, false);
-    if (move_.active && (move_.side != k.side || move_.unum != k.unum)) end_movement(match, "pass", k.side, k.unum);
-    move_ = Movement();
-    move_.active = true;
-    move_.side = k.side;
-    move_.unum = k.unum;
-    move_.cycle = before;
-    move_.start = k.ball_pos;
-    if (report.goal) {
-      move_.shot = report.goal_side == k.side;
-    } else if (match.mode().kind == mode_play_on) {
-      const int goal = ball_reaches_goal(ball.pos, ball.vel);
-      move_.shot = goal != 0 && heads_between_posts(k.ball_pos, ball.vel, goal) && fits_team(k.side, ball.vel.x);
-    }
+  // The step's touches: kicks and tackles that reached the ball, a catch.
+  const Kick_Record* kicks[2] = {nullptr, nullptr};
+  int kick_count = 0;
+  for (const Kick_Record* k : {&report.kick, &report.second_kick}) {
+    if (!k->happened) continue;
+    kicks[kick_count++] = k;
+    ++teams_[k->side].kicks;
+    ++players_[k->side][k->unum - 1].kicks;
+    if (match.mode().kind == mode_play_on) ++teams_[k->side].touches;
+    row(before, "kick", k->side, k->unum, &k->ball_pos, &k->vel, -1, 0, k->intent, 0, false);
   }
-  if (report.caught) row(now, "catch", report.catch_side, report.catch_unum, &ball.pos, nullptr, -1, 0, "", 0, false);
+  if (report.caught) {
+    ++teams_[report.catch_side].touches;
+    row(now, "catch", report.catch_side, report.catch_unum, &ball.pos, nullptr, -1, 0, "", 0, false);
+  }
   if (report.offside)
     row(now, "offside", report.offside_side, report.offside_unum, &ball.pos, nullptr, -1, 0, "", 0, false);
   if (report.goal) {
@@ -269,24 +264,52 @@ void Ground_Truth::observe(const Match& match, const Step_Report& report) {
         false);
   }
 
+  // The touches end the open movement.
+  if (move_.active && kick_count > 0) {
+    const Kick_Record& k = *kicks[0];
+    if (kick_count == 2) {
+      end_movement(match, "contested", -1, 0);
+    } else if (k.side == move_.side && k.unum == move_.unum) {
+      // Back at his feet: a dribble once the ball had left him; else one
+      // possession, and the new touch starts the movement again.
+      if (move_.left_reach)
+        end_movement(match, "dribble", move_.side, move_.unum);
+      else
+        move_.active = false;
+    } else if (k.side == move_.side) {
+      end_movement(match, move_.shot ? "shot" : "pass", k.side, k.unum);
+    } else {
+      end_movement(match, move_.shot ? "shot" : "interception", k.side, k.unum);
+    }
+  }
+  // A new movement starts at a touch in play by a single player.
+  if (kick_count == 1) {
+    const Kick_Record& k = *kicks[0];
+    move_ = Movement();
+    move_.active = true;
+    move_.side = k.side;
+    move_.unum = k.unum;
+    move_.cycle = before;
+    move_.start = k.ball_pos;
+    if (report.goal) {
+      move_.shot = report.goal_side == k.side;
+    } else if (match.mode().kind == mode_play_on) {
+      const int goal = ball_reaches_goal(ball.pos, ball.vel);
+      move_.shot = goal != 0 && heads_between_posts(k.ball_pos, ball.vel, goal) && fits_team(k.side, ball.vel.x);
+    }
+  } else if (kick_count == 2) {
+    move_.active = false;
+  }
+
   // Who is within kickable distance now.
-  int nearest[2] = {0, 0};
   int lowest[2] = {0, 0};
-  double nearest_dist[2] = {1e9, 1e9};
   bool kicker_in_reach = false;
   for (int side = 0; side < 2; ++side) {
     for (int unum = 1; unum <= kTeamSize; ++unum) {
-      const double d = match.player(side, unum).pos.dist(ball.pos);
-      if (d > reach) continue;
+      const Player& p = match.player(side, unum);
+      if (p.pos.dist(ball.pos) > match.kickable_area(p)) continue;
       if (lowest[side] == 0) lowest[side] = unum;
-      if (move_.active && side == move_.side && unum == move_.unum) {
-        kicker_in_reach = true;
-        continue;
-      }
-      if (d < nearest_dist[side]) {
-        nearest_dist[side] = d;
-        nearest[side] = unum;
-      }
+      if (move_.active && side == move_.side && unum == move_.unum) kicker_in_reach = true;
     }
   }
 
@@ -311,26 +334,18 @@ void Ground_Truth::observe(const Match& match, const Step_Report& report) {
         end_shot(match, "missed");
       else
         end_pass(match, "stopped_out", -1, 0);
+    } else if (report.foul) {
+      if (move_.shot)
+        end_shot(match, "other");
+      else
+        end_pass(match, "stopped_foul", -1, 0);
     } else if (match.mode().kind != mode_play_on) {
       if (move_.shot)
         end_shot(match, "other");
       else
         end_pass(match, "stopped_other", -1, 0);
-    } else {
-      const bool ours = lowest[move_.side] != 0;
-      const bool theirs = lowest[other_side(move_.side)] != 0;
-      if (ours && theirs) {
-        end_movement(match, "contested", -1, 0);
-      } else if (nearest[move_.side] != 0) {
-        end_movement(match, move_.shot ? "shot" : "pass", move_.side, nearest[move_.side]);
-      } else if (theirs) {
-        const int side = other_side(move_.side);
-        end_movement(match, move_.shot ? "shot" : "interception", side, nearest[side]);
-      } else if (kicker_in_reach) {
-        if (move_.left_reach) end_movement(match, "dribble", move_.side, move_.unum);
-      } else {
-        move_.left_reach = true;
-      }
+    } else if (!kicker_in_reach) {
+      move_.left_reach = true;
     }
   }
 
@@ -345,7 +360,7 @@ void Ground_Truth::observe(const Match& match, const Step_Report& report) {
   }
   const bool changed = handler != prev_handler_ || (handler >= 0 && handler_unum != prev_unum_);
   if (changed && handler >= 0) ++teams_[handler].kickabled;
-  if (report.kick.happened && prev_handler_ >= 0 && !kick_counted_) {
+  if (kick_count > 0 && prev_handler_ >= 0 && !kick_counted_) {
     ++teams_[prev_handler_].kickabled_w_kick;
     kick_counted_ = true;
   }

@@ -79,6 +79,7 @@ struct Team_Counts {
   int kickabled = 0;
   int kickabled_w_kick = 0;
   int cycles_have_ball = 0;
+  int touches = 0;
 };
 
 struct Player_Counts {
