@@ -25,9 +25,14 @@ const int kVotesToDecide = 4;
 // Once settled with this many votes, a type is no longer watched.
 const int kVotesToStop = 40;
 // The untouched ball is followed for at most this many steps.
-const int kMaxPathSteps = 200;
-// At or below this speed the untouched ball is taken as stopped.
-const float kStoppedSpeed = 0.01f;
+const int kMaxPathSteps = 1000;
+// At or below this speed (metres a step) the untouched ball is taken as
+// stopped.
+const double kStoppedSpeed = 0.1;
+// A shot reaches the goal area (5.5 m deep) ...
+const double kGoalAreaLength = 5.5;
+// ... heading between the posts widened by this many degrees on each side.
+const double kShotTolerance = 6.0;
 // Passes opened after this cycle are not written to the pass log.
 const int kLastLoggedCycle = 6000;
 const double kDegToRad = 3.14159265358979323846 / 180.0;
@@ -357,30 +362,54 @@ void TSBE_Exact::fill_step(Exact_Step* step) {
 
 int TSBE_Exact::attacked_goal(Team_Value team) const { return side_of(team) == side_left ? 1 : -1; }
 
-// The ball moved on as the server moves an untouched ball
-// (without its noise) until it crosses a goal line, leaves the field over a
-// side line or stops.
-int TSBE_Exact::goal_on_path(TPoint pos, TPoint vel) const {
+// The goal (+1 / -1) whose goal area the untouched ball (moved on as the
+// server moves it, without its noise) reaches before it stops (0.1 m a
+// step) or leaves the field over a side line; 0 none.
+int TSBE_Exact::goal_area_reached(TPoint pos, TPoint vel) const {
   const Server_Param_Info& sp = info_->server_params;
-  const float half_length = sp.pitch_length / 2.0f;
-  const float half_width = sp.pitch_width / 2.0f;
-  const float half_goal = sp.goal_width / 2.0f;
-  TPoint p = pos;
-  TPoint v = vel;
+  const double half_length = sp.pitch_length / 2.0;
+  const double half_width = sp.pitch_width / 2.0;
+  const double lateral = sp.goal_width / 2.0 + half_width;
+  double x = pos.x, y = pos.y, vx = vel.x, vy = vel.y;
   for (int step = 0; step < kMaxPathSteps; ++step) {
-    if (!(v.abs() > kStoppedSpeed)) return 0;
-    const TPoint next = p + v;
-    if (std::fabs(next.x) >= half_length) {
-      const float t = (std::copysign(half_length, next.x) - p.x) / v.x;
-      const float y = p.y + v.y * t;
-      if (std::fabs(y) < half_goal) return next.x > 0.0f ? 1 : -1;
-      return 0;
-    }
-    if (std::fabs(next.y) >= half_width || !std::isfinite(next.x) || !std::isfinite(next.y)) return 0;
-    p = next;
-    v = v * sp.ball_decay;
+    if (!(std::sqrt(vx * vx + vy * vy) > kStoppedSpeed)) return 0;
+    x += vx;
+    y += vy;
+    vx *= sp.ball_decay;
+    vy *= sp.ball_decay;
+    if (!std::isfinite(x) || !std::isfinite(y) || y <= -half_width || y >= half_width) return 0;
+    const double t = std::fabs(std::trunc(y));
+    if (x <= -half_length + kGoalAreaLength && t < lateral) return -1;
+    if (x >= half_length - kGoalAreaLength && t < lateral) return 1;
   }
   return 0;
+}
+
+namespace {
+double norm360(double a) {
+  const double r = std::fmod(a, 360.0);
+  return r < 0.0 ? r + 360.0 : r;
+}
+}  // namespace
+
+// A shot: the ball after the touch heads, as seen from where it was played,
+// between the posts of the goal the team attacks (widened by 6 degrees on
+// each side), away from its own goal, and its untouched path reaches that
+// goal's area.
+bool TSBE_Exact::is_shot(const Exact_Step& step, Team_Value team) const {
+  const int goal = attacked_goal(team);
+  const double vx = step.ball_vel.x;
+  if (goal == 1 ? !(vx > 0.0) : !(vx < 0.0)) return false;
+  if (goal_area_reached(step.ball_pos, step.ball_vel) != goal) return false;
+  const Server_Param_Info& sp = info_->server_params;
+  const double x = goal * sp.pitch_length / 2.0;
+  const double half_goal = sp.goal_width / 2.0;
+  const TPoint k = step.prev_ball_pos;
+  const double to_a = std::atan2(-half_goal - k.y, x - k.x) / kDegToRad;
+  const double to_b = std::atan2(half_goal - k.y, x - k.x) / kDegToRad;
+  const double d = std::atan2(static_cast<double>(step.ball_vel.y), vx) / kDegToRad;
+  if (goal == 1) return norm360(d - (to_a - kShotTolerance)) <= norm360((to_b + kShotTolerance) - (to_a - kShotTolerance));
+  return norm360((to_a + kShotTolerance) - d) <= norm360((to_a + kShotTolerance) - (to_b - kShotTolerance));
 }
 
 // ---- movements ----
@@ -392,7 +421,7 @@ void TSBE_Exact::start_movement(const Exact_Step& step, const Touch& touch) {
   movement.start_cycle = step.prev_cycle;
   movement.start_mode = step.prev_mode;
   movement.start = step.prev_ball_pos;
-  movement.shot = goal_on_path(step.ball_pos, step.ball_vel) == attacked_goal(touch.team);
+  movement.shot = is_shot(step, touch.team);
   movement.left_reach = false;
 }
 
@@ -476,28 +505,26 @@ void TSBE_Exact::end_dribble(const Exact_Step& step) {
 }
 
 // The next touch ends the movement: by players of both teams, contested;
-// by a goalie's catch, caught; by a teammate, a completed pass; by an
-// opponent, an interception; by the kicker himself after the ball left
-// him, a dribble, and without leaving him the same possession goes on. A
-// shot ends caught, blocked by any other player, or as a dribble.
+// a pass by the catch of an opposing goalie, caught; by a teammate, a
+// completed pass; by an opponent, an interception; by the kicker himself
+// after the ball left him, a dribble, and without leaving him the same
+// possession goes on. A shot ends caught by any touch of the opposing
+// goalie, blocked by any other player, or as a dribble.
 void TSBE_Exact::resolve_touches(const Exact_Step& step) {
   bool ours = false;
   bool theirs = false;
   bool kicker = false;
-  const Touch* catcher = nullptr;
-  const Touch* teammate = nullptr;
+  const Touch* first = nullptr;  // the first player other than the kicker
   const Touch* opponent = nullptr;
   for (int i = 0; i < step.touch_count; ++i) {
     const Touch& t = step.touches[i];
     (t.team == our_team ? ours : theirs) = true;
-    if (t.kind == touch_catch) catcher = &t;
     if (t.team == movement.team && t.unum == movement.unum) {
       kicker = true;
-    } else if (t.team == movement.team) {
-      if (teammate == nullptr) teammate = &t;
-    } else if (opponent == nullptr) {
-      opponent = &t;
+      continue;
     }
+    if (first == nullptr) first = &t;
+    if (t.team != movement.team && opponent == nullptr) opponent = &t;
   }
   if (ours && theirs) {
     if (movement.shot) {
@@ -508,36 +535,30 @@ void TSBE_Exact::resolve_touches(const Exact_Step& step) {
     }
     return;
   }
-  if (catcher != nullptr) {
+  if (first != nullptr) {
+    const bool mate = first->team == movement.team;
+    const int goalie = first->team == our_team ? info_->our_goalie : info_->their_goalie;
     if (movement.shot)
-      end_shot(step, shoot_caught, catcher->team, catcher->unum);
+      end_shot(step, !mate && first->unum == goalie ? shoot_caught : shoot_blocked, first->team, first->unum);
+    else if (!mate && first->kind == touch_catch)
+      end_pass(step, pass_caught, first->team, first->unum);
     else
-      end_pass(step, pass_caught, catcher->team, catcher->unum);
-    return;
-  }
-  const Touch* other = teammate != nullptr ? teammate : opponent;
-  if (other != nullptr) {
-    if (movement.shot)
-      end_shot(step, shoot_blocked, other->team, other->unum);
-    else
-      end_pass(step, other->team == our_team ? pass_to_ours : pass_to_theirs, other->team, other->unum);
+      end_pass(step, first->team == our_team ? pass_to_ours : pass_to_theirs, first->team, first->unum);
     return;
   }
   if (kicker && movement.left_reach) end_dribble(step);
 }
 
-// Play stopped with a movement under way: a goal of the kicker's team makes
-// it a scoring shot; otherwise the shot is offside, missed (the ball out)
-// or stopped, and a pass ends as stopped (offside for an offside call).
+// Play stopped with a movement under way: a shot scores (a goal of the
+// kicker's team), is offside, missed (the ball out) or stopped; a pass
+// ends as stopped (offside for an offside call).
 void TSBE_Exact::resolve_stoppage(const Exact_Step& step) {
   const int mode = step.mode;
   const bool offside = is_offside_event(step.referee_event) || is_offside_event(step.prev_referee_event);
   if (step.our_goal || step.their_goal) {
     const Team_Value scorer = step.our_goal ? our_team : their_team;
-    if (scorer == movement.team)
-      end_shot(step, shoot_goaled, movement.team, 0);
-    else if (movement.shot)
-      end_shot(step, shoot_stopped, movement.team, 0);
+    if (movement.shot)
+      end_shot(step, scorer == movement.team ? shoot_goaled : shoot_stopped, movement.team, 0);
     else
       end_pass(step, pass_stopped, movement.team, 0);
     return;
@@ -631,13 +652,13 @@ void TSBE_Exact::resolve(const Exact_Step& step) {
   if (!movement.active) return;
   if (!play_on_now) {
     resolve_stoppage(step);
-  } else if (step.touch_count == 0) {
-    const int team = movement.team;
-    const int unum = movement.unum;
-    if (!step.seen[team][unum] ||
-        step.pos[team][unum].dist(step.ball_pos) > areas_[team][unum])
-      movement.left_reach = true;
+    return;
   }
+  // Whether the ball has left the kicker, from the view of his touch on.
+  const int team = movement.team;
+  const int unum = movement.unum;
+  if (!step.seen[team][unum] || step.pos[team][unum].dist(step.ball_pos) > areas_[team][unum])
+    movement.left_reach = true;
 }
 
 void TSBE_Exact::update_behavior_model() {

@@ -153,9 +153,8 @@ class TSBE_Exact {
   // the view before step), nearest to it; 0 when none.
   int nearest_tackler(const Exact_Step& step, Team_Value team) const;
   void update_possession(const Exact_Step& step);
-  // The goal (+1 at +x, -1 at -x) the untouched ball crosses between the
-  // posts; 0 none.
-  int goal_on_path(TPoint pos, TPoint vel) const;
+  int goal_area_reached(TPoint pos, TPoint vel) const;
+  bool is_shot(const Exact_Step& step, Team_Value team) const;
   int attacked_goal(Team_Value team) const;
 
   void resolve(const Exact_Step& step);

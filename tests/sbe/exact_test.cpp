@@ -315,6 +315,24 @@ TEST(ExactStatistics, ShotOutcomes) {
     EXPECT_EQ(1, s.sbe->our_stats.caught_shoot_count());
   }
   {
+    SCOPED_TRACE("the opposing goalie's kick: caught too");
+    Exact_Scenario s;
+    std::vector<Row> rows = shot_from_9();
+    rows.push_back({13, nullptr, 45.0f, 1.0f, -1.5f, 1.0f, {O(9, 41.5f, 0.0f), T(1, 47.5f, 0.5f, "k"), T(4, 47.0f, 0.0f)}});
+    rows[2].players[1] = T(1, 47.5f, 0.5f);
+    s.feed_all(rows);
+    EXPECT_EQ(1, s.sbe->our_stats.caught_shoot_count());
+  }
+  {
+    SCOPED_TRACE("a goal after a movement that was no shot: a stopped pass");
+    Exact_Scenario s;
+    std::vector<Row> rows = pass_from_9("", false);
+    rows.back().referee = "goal_l_1";
+    s.feed_all(rows);
+    EXPECT_EQ(0, s.sbe->our_stats.goaled_shoot_count());
+    EXPECT_EQ(1, s.sbe->our_stats.pass_count());
+  }
+  {
     SCOPED_TRACE("missed");
     Exact_Scenario s;
     std::vector<Row> rows = shot_from_9();
