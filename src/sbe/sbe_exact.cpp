@@ -504,7 +504,8 @@ void TSBE_Exact::end_dribble(const Exact_Step& step) {
   stats_of(movement.team).add_dribble_count();
 }
 
-// The next touch ends the movement: by players of both teams, contested;
+// The next touch ends the movement: by players of both teams, contested
+// (withdrawn, as a shot too);
 // a pass by the catch of an opposing goalie, caught; by a teammate, a
 // completed pass; by an opponent, an interception; by the kicker himself
 // after the ball left him, a dribble, and without leaving him the same
@@ -515,7 +516,6 @@ void TSBE_Exact::resolve_touches(const Exact_Step& step) {
   bool theirs = false;
   bool kicker = false;
   const Touch* first = nullptr;  // the first player other than the kicker
-  const Touch* opponent = nullptr;
   for (int i = 0; i < step.touch_count; ++i) {
     const Touch& t = step.touches[i];
     (t.team == our_team ? ours : theirs) = true;
@@ -524,15 +524,11 @@ void TSBE_Exact::resolve_touches(const Exact_Step& step) {
       continue;
     }
     if (first == nullptr) first = &t;
-    if (t.team != movement.team && opponent == nullptr) opponent = &t;
   }
   if (ours && theirs) {
-    if (movement.shot) {
-      end_shot(step, shoot_blocked, opponent->team, opponent->unum);
-    } else {
-      movement.active = false;
-      if (movement.team == our_team) write_pass_line(step, movement.start_cycle, false);
-    }
+    // Contested: the movement is withdrawn, shot or pass.
+    movement.active = false;
+    if (!movement.shot && movement.team == our_team) write_pass_line(step, movement.start_cycle, false);
     return;
   }
   if (first != nullptr) {

@@ -38,8 +38,12 @@ import real_match  # noqa: E402
 # step is at most this far from its own.
 EVENT_WINDOW = 2
 
-def coach_events(work_dir, our_side):
-    """Counts from datacomp/events.csv by team ("ours"/"theirs"), or None."""
+def coach_events(work_dir, our_side, blocked_as_passes=False):
+    """Counts from datacomp/events.csv by team ("ours"/"theirs"), or None.
+    With blocked_as_passes (the exact statistics mode), a blocked shot also
+    counts as the truth files it: a completed pass when a teammate stopped
+    it, an interception when an opponent did ("blocked_to_ours",
+    "blocked_to_theirs")."""
     path = os.path.join(work_dir, "datacomp", "events.csv")
     if not os.path.exists(path):
         return None
@@ -52,6 +56,12 @@ def coach_events(work_dir, our_side):
             c[kind] = c.get(kind, 0) + 1
             if kind == "pass" and row.get("Side2") and row.get("Side2") != row.get("Side1"):
                 c["interceptions"] = c.get("interceptions", 0) + 1
+            if blocked_as_passes and kind == "shot_blocked" and row.get("Side2"):
+                mate = row.get("Side2") == row.get("Side1")
+                c["blocked_to_ours" if mate else "blocked_to_theirs"] = c.get(
+                    "blocked_to_ours" if mate else "blocked_to_theirs", 0) + 1
+                if not mate:
+                    c["interceptions"] = c.get("interceptions", 0) + 1
     return counts
 
 
@@ -66,6 +76,13 @@ def team_rows(report, events, truth):
     shots = None
     if events is not None:
         shots = sum(v for k, v in events.items() if k.startswith("shot_"))
+        # The exact mode's blocked shots, filed as passes by the truth.
+        blocked = events.get("blocked_to_ours", 0) + events.get("blocked_to_theirs", 0)
+        if blocked:
+            report = dict(report)
+            report["Pass count"] = report.get("Pass count", 0) + blocked
+            report["Success_pass_count"] = report.get("Success_pass_count", 0) + events.get("blocked_to_ours", 0)
+            shots -= blocked
     return [
         ("passes", report.get("Pass count"), truth.get("passes")),
         ("completed passes", report.get("Success_pass_count"), truth.get("passes_success")),
@@ -188,7 +205,7 @@ def one_real_match(build_dir, work_root, index, cycles, statistics_mode="classic
         report = practice.parse_report(f.read())
     our_side, counters, passes = practice.read_truth(truth_path, team="Home")
     their_side = "r" if our_side == "l" else "l"
-    events = coach_events(run.coach_dir, our_side)
+    events = coach_events(run.coach_dir, our_side, blocked_as_passes=statistics_mode == "exact")
     tables = {
         "ours": team_rows(report["ours"], events and events["ours"], counters[our_side]),
         "theirs": team_rows(report["theirs"], events and events["theirs"], counters[their_side]),
