@@ -33,6 +33,9 @@
 
 extern char** environ;
 
+static_assert(gamelog::kLongestServerMessage == static_cast<size_t>(kMessageSize),
+              "a recorded match reaches the chain cut where a live datagram is cut");
+
 namespace {
 
 struct Options {

@@ -2,6 +2,7 @@
 // numbers of the ball and the players are copied as the log wrote them.
 #include "feed.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -178,7 +179,7 @@ void Coach_Feed::words_before(const Game_Log_Reader& reader, const Log_Show& sho
     // A new half: its whistle and the view of the ball put on the centre
     // spot are not in the log.
     const int cycle = show.cycle > 0 ? show.cycle - 1 : 0;
-    const bool extra = cycle >= reader.half_time_cycles() * reader.normal_halves();
+    const bool extra = cycle >= static_cast<long long>(reader.half_time_cycles()) * reader.normal_halves();
     hear(cycle, extra ? "time_extended" : "half_time");
     hear(cycle, "before_kick_off");
     half_time_view(cycle);
@@ -287,14 +288,25 @@ bool Coach_Feed::take(const Game_Log_Reader& reader, Item_Kind kind) {
     case item_server_param:
     case item_player_param:
     case item_player_type:
-      if (started_) {
-        emit(reader.line());
-      } else {
-        if (header_.size() >= 256) {
-          error_ = "no team line among the first items";
-          return false;
+      {
+        // The server sends no datagram longer than the coach reads, and the
+        // live link cuts what is longer: a longer line reaches the chain cut
+        // the same way.
+        const size_t length = std::min(reader.line_length(), kLongestServerMessage);
+        if (started_) {
+          if (length == reader.line_length()) {
+            emit(reader.line());
+          } else {
+            const std::string cut(reader.line(), length);
+            emit(cut.c_str());
+          }
+        } else {
+          if (header_.size() >= 256) {
+            error_ = "no team line among the first items";
+            return false;
+          }
+          header_.emplace_back(reader.line(), length);
         }
-        header_.emplace_back(reader.line(), reader.line_length());
       }
       break;
     case item_play_mode:

@@ -18,6 +18,9 @@ typedef void (*Message_Sink)(void* context, const char* text);
 
 // The client version whose message layouts the classic coach speaks.
 const int kClassicClientVersion = 8;
+// The longest message the coach reads from the server; the live link cuts
+// a longer datagram there.
+const size_t kLongestServerMessage = 8192;
 
 class Coach_Feed {
  public:
