@@ -54,6 +54,23 @@ struct Text_Builder {
   }
 };
 
+// Four numbers with one blank between them. The log writes them so, next
+// to each other: then they are copied in one piece.
+inline void put_numbers(Text_Builder& b, const Token* t) {
+  const char* const first = t[0].text;
+  const size_t span = static_cast<size_t>(t[3].text + t[3].length - first);
+  if (span == static_cast<size_t>(t[0].length + t[1].length + t[2].length + t[3].length) + 3 &&
+      t[1].text == first + t[0].length + 1 && t[2].text == t[1].text + t[1].length + 1 && t[1].text[-1] == ' ' &&
+      t[2].text[-1] == ' ' && t[3].text[-1] == ' ') {
+    b.put(first, span);
+    return;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) b.put_char(' ');
+    b.put(t[i]);
+  }
+}
+
 bool is_goal_mode(const char* mode) { return std::strncmp(mode, "goal_l", 6) == 0 || std::strncmp(mode, "goal_r", 6) == 0; }
 bool is_kick_off_mode(const char* mode) { return std::strncmp(mode, "kick_off_", 9) == 0; }
 
@@ -207,11 +224,8 @@ void Coach_Feed::view(const Log_Show& show) {
   b.add("(see_global ");
   b.add_int(show.cycle);
   b.add(" ((g r) 52.5 0) ((g l) -52.5 0) ((b) ");
-  for (int i = 0; i < 4; ++i) {
-    if (i > 0) b.add_char(' ');
-    b.add(show.ball_text[i]);
-  }
-  b.add_char(')');
+  put_numbers(b, show.ball_text);
+  b.put_char(')');
   const size_t players_start = b.length;
   previous_written_.clear();
   for (int side = 0; side < 2; ++side) {
@@ -222,14 +236,9 @@ void Coach_Feed::view(const Log_Show& show) {
       const std::string& prefix = prefix_of(side, i, (p.state & kStateGoalie) != 0);
       b.put(prefix.data(), prefix.size());
       const size_t x_at = b.length - players_start;
-      b.put(p.x_text);
-      b.put_char(' ');
-      const size_t y_at = b.length - players_start;
-      b.put(p.y_text);
-      b.put_char(' ');
-      b.put(p.vx_text);
-      b.put_char(' ');
-      b.put(p.vy_text);
+      const size_t y_at = x_at + static_cast<size_t>(p.x_text.length) + 1;
+      const Token numbers[4] = {p.x_text, p.y_text, p.vx_text, p.vy_text};
+      put_numbers(b, numbers);
       b.put_char(' ');
       b.add_int(p.body);
       b.put_char(' ');
@@ -259,7 +268,7 @@ void Coach_Feed::view(const Log_Show& show) {
   }
   previous_players_.assign(text_ + players_start, b.length - players_start);
   b.add_char(')');
-  emit(text_);
+  emit(text_, b.length);
   ++views_;
 }
 

@@ -29,7 +29,7 @@ inline void skip_blanks(Cursor& c) {
   while (__builtin_expect(*c.p == ' ' || *c.p == '\t', 0)) ++c.p;
 }
 
-bool expect(Cursor& c, char ch) {
+inline bool expect(Cursor& c, char ch) {
   skip_blanks(c);
   if (c.p < c.end && *c.p == ch) {
     ++c.p;
