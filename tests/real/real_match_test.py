@@ -148,7 +148,11 @@ def whole(args, env, *options):
             return fail("error replies to the coach: %s" % [l for l in replies if l not in refused][:5], run)
         if len(refused) > racing:
             return fail("%d says refused, more than the %d said as play resumed" % (len(refused), racing), run)
-        if len(delivered) + len(refused) < len(before_end) or len(delivered) > len(said):
+        # Accepted in play_on, a message reaches the players 50 cycles
+        # later; one said as play resumed in the last 50 cycles is accepted
+        # but never delivered, because the match ends first.
+        late = len([c for c in before_end if resumed & {c - 1, c, c + 1} and c + 50 > cycles])
+        if len(delivered) + len(refused) + late < len(before_end) or len(delivered) > len(said):
             return fail("%d advice messages said (%d before cycle %d), %d delivered, %d refused"
                         % (len(said), len(before_end), cycles, len(delivered), len(refused)), run)
         out = "\n".join(lines(run, "coach/coach.out"))
