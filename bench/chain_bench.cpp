@@ -9,7 +9,11 @@
 //                                     cycle after start-up, by size
 //   chain_bench --fixed WHAT [REPEATS] one fixed run for callgrind, WHAT one
 //                                     of chain, parse, views
-// "--data FILE" reads another recorded match (replay format).
+// "--data FILE" reads another recorded match (replay format). "--exact"
+// runs the coach in the exact statistics mode, by default on the first half
+// of a real match of the simulator's server (views of client version 14);
+// the benchmarks that fill the world state from snapshots run only in the
+// classic mode.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -38,6 +42,7 @@ namespace {
 std::vector<Recorded_Message> g_match;
 long g_views = 0;
 std::string g_pass_log;
+bool g_exact = false;
 
 // A coach put together as main() does it, on a link without a socket: every
 // send fails at once and nothing leaves the process. The pass log goes to a
@@ -52,6 +57,17 @@ struct Bench_Coach {
     parser.reset(new TCoach_Parser(core.get(), core->info, &core->cycle));
     core->parser = parser.get();
     core->sbe = new TSBE(core.get(), core->info, &core->cycle, g_pass_log.c_str());
+    if (g_exact) {
+      core->statistics_mode = statistics_exact;
+      core->make_statistics(g_pass_log.c_str());
+    }
+  }
+  // The estimator in use, once per view, as process_datagram runs it.
+  void update_statistics() {
+    if (core->exact_sbe != nullptr)
+      core->exact_sbe->update_behavior_model();
+    else
+      core->sbe->update_behavior_model();
   }
 };
 
@@ -291,13 +307,17 @@ struct Record_Size {
 const Record_Size kRecordSizes[] = {
     {"Pass_Info", sizeof(Pass_Info)}, {"Shoot_Info", sizeof(Shoot_Info)}, {"Dribble_Info", sizeof(Dribble_Info)}};
 
-long event_records(const TSBE& sbe) {
+long event_records(const Player_Info* ours, const Player_Info* theirs) {
   long n = 0;
   for (int i = 0; i < kTeamEntries; ++i) {
-    for (const Player_Info* p : {&sbe.our_players[i], &sbe.their_players[i]})
+    for (const Player_Info* p : {&ours[i], &theirs[i]})
       n += p->sent_passes.count + p->success_passes.count + p->shoots.count + p->dribbles.count;
   }
   return n;
+}
+long event_records(const TCore& core) {
+  if (core.exact_sbe != nullptr) return event_records(core.exact_sbe->our_players, core.exact_sbe->their_players);
+  return event_records(core.sbe->our_players, core.sbe->their_players);
 }
 
 int run_profile(int repeats) {
@@ -307,8 +327,9 @@ int run_profile(int repeats) {
     const long long a = now_ns();
     clock_cost.add(now_ns() - a);
   }
-  std::printf("recorded match: %zu messages, %ld global views; clock read median %lld ns (included below)\n",
-              g_match.size(), g_views, clock_cost.at(0.5));
+  std::printf("recorded match: %zu messages, %ld global views; statistics mode %s; clock read median %lld ns "
+              "(included below)\n",
+              g_match.size(), g_views, g_exact ? "exact" : "classic", clock_cost.at(0.5));
 
   Distribution chain_view, chain_other, parse, statistics, coach;
   for (int r = 0; r < repeats; ++r) {
@@ -331,7 +352,7 @@ int run_profile(int repeats) {
         const long long t1 = now_ns();
         if (core.info->message_kind != kMessageVisual) continue;
         parse.add(t1 - t0);
-        core.sbe->update_behavior_model();
+        b.update_statistics();
         const long long t2 = now_ns();
         core.decision.decision();
         core.coach.process();
@@ -359,11 +380,11 @@ int run_profile(int repeats) {
     b.core->process_datagram(g_match[i].bytes.c_str());
     startup_views += g_match[i].view ? 1 : 0;
   }
-  const long records_before = event_records(*b.core->sbe);
+  const long records_before = event_records(*b.core);
   count_alloc::open_window();
   for (size_t i = startup; i < g_match.size(); ++i) b.core->process_datagram(g_match[i].bytes.c_str());
   count_alloc::close_window();
-  const long records_after = event_records(*b.core->sbe);
+  const long records_after = event_records(*b.core);
   const long allocations = count_alloc::window_allocations();
   const long views = g_views - startup_views;
   std::map<size_t, long> by_size;
@@ -414,7 +435,8 @@ int run_fixed(const char* what, int repeats) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string path = recorded_match_path(&argc, argv);
+  g_exact = take_option(&argc, argv, "--exact");
+  const std::string path = g_exact ? recorded_real_match_path(&argc, argv) : recorded_match_path(&argc, argv);
   if (!read_replay_file(path, &g_match)) return 1;
   for (const Recorded_Message& m : g_match) g_views += m.view ? 1 : 0;
   if (g_views == 0) {
@@ -436,7 +458,17 @@ int main(int argc, char** argv) {
   } else if (argc >= 3 && std::strcmp(argv[1], "--fixed") == 0) {
     status = run_fixed(argv[2], argc >= 4 ? std::max(1, std::atoi(argv[3])) : 1);
   } else {
-    take_snapshots();
+    if (g_exact) {
+      // The snapshots carry no flags: only the benchmarks of whole datagrams.
+      static char filter[] = "--benchmark_filter=BM_Parse|BM_Chain";
+      static std::vector<char*> args;
+      args.assign(argv, argv + argc);
+      args.push_back(filter);
+      argc = static_cast<int>(args.size());
+      argv = args.data();
+    } else {
+      take_snapshots();
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
       status = 1;

@@ -17,8 +17,8 @@
 
 namespace {
 
-void check_message(void*, const char* text) {
-  if (std::strlen(text) >= static_cast<size_t>(2 * kMessageSize)) std::abort();
+void check_message(void*, const char* text, size_t length) {
+  if (std::strlen(text) != length || length >= static_cast<size_t>(2 * kMessageSize)) std::abort();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // libFuzzer target of the message parser: any bytes, cut at 8192 and
-// zero-terminated as the receive loop hands them over, go to parse_message.
+// zero-terminated as the receive loop hands them over, go to parse_message,
+// in the classic and in the exact statistics mode.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,5 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The positional readers take the same texts, though nothing routes them.
   parser.player_type_fill(buffer);
   parser.player_param_fill(buffer);
+  // The exact statistics mode reads more of the same texts.
+  static TConfig exact_config;
+  static TInfo exact_info;
+  static TCoach_Parser exact_parser(&exact_config, &exact_info, &cycle);
+  exact_config.statistics_mode = statistics_exact;
+  exact_parser.parse_message(buffer);
   return 0;
 }

@@ -61,6 +61,17 @@ echo "  whole chain, every datagram:            $(per "$chain" "$views") instruc
 echo "  parse_message, every datagram:          $(per "$(instructions "$cg/chain" "TCoach_Parser::parse_message(char const*)")" "$views") instructions per view"
 echo "  update_behavior_model:                  $(per "$(instructions "$cg/chain" "TSBE::update_behavior_model()")" "$views") instructions per view"
 echo "  TKolvado_Coach::process:                $(per "$(instructions "$cg/chain" "Coach2002::TKolvado_Coach::process()")" "$views") instructions per view"
+
+echo
+echo "== the exact statistics mode: the first half of a real match of the simulator's server"
+echo "\$ $build/bench/chain_bench --exact --profile 5"
+"$build/bench/chain_bench" --exact --profile 5
+valgrind --tool=callgrind --callgrind-out-file="$cg/exact" "$build/bench/chain_bench" --exact --fixed chain >/dev/null 2>&1
+real_line=$(valgrind --tool=callgrind --callgrind-out-file="$cg/real" "$build/bench/chain_bench" --exact --fixed parse 2>/dev/null)
+real_views=$(echo "$real_line" | sed -n 's/.*, \([0-9]*\) views per match.*/\1/p')
+echo "\$ valgrind --tool=callgrind $build/bench/chain_bench --exact --fixed chain   ($real_views views)"
+echo "  whole chain, every datagram:            $(per "$(instructions "$cg/exact" "TCore::process_datagram(char const*)")" "$real_views") instructions per view"
+echo "  TSBE_Exact::update_behavior_model:      $(per "$(instructions "$cg/exact" "TSBE_Exact::update_behavior_model()")" "$real_views") instructions per view"
 rm -rf "$cg"
 
 echo

@@ -30,6 +30,10 @@ for target in "$build"/fuzz/*_fuzz; do
   if ! (cd "$work" && "$OLDPWD/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
         -print_final_stats=1 "$work" > "$work.log" 2>&1); then
     echo "FINDING in $name:"; tail -n 60 "$work.log"; status=1
+    # Keep the input that showed it, to run again with the target alone.
+    mkdir -p "$build/findings"
+    cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$build/findings/" 2>/dev/null || true
+    echo "reproducers kept in $build/findings"
   else
     grep -E 'stat::number_of_executed_units|Done' "$work.log" | tail -n 2 || true
   fi

@@ -84,8 +84,13 @@ bool read_replay_file(const std::string& path, std::vector<Recorded_Message>* ou
   return true;
 }
 
-std::string recorded_match_path(int* argc, char** argv) {
-  std::string path = COACH_BENCH_DATA;
+#ifndef COACH_BENCH_REAL_DATA
+#define COACH_BENCH_REAL_DATA "bench/data/real_match.txt"
+#endif
+
+namespace {
+std::string data_path(int* argc, char** argv, const char* fallback) {
+  std::string path = fallback;
   for (int i = 1; i + 1 < *argc; ++i) {
     if (std::strcmp(argv[i], "--data") != 0) continue;
     path = argv[i + 1];
@@ -94,4 +99,19 @@ std::string recorded_match_path(int* argc, char** argv) {
     break;
   }
   return path;
+}
+}  // namespace
+
+std::string recorded_match_path(int* argc, char** argv) { return data_path(argc, argv, COACH_BENCH_DATA); }
+
+std::string recorded_real_match_path(int* argc, char** argv) { return data_path(argc, argv, COACH_BENCH_REAL_DATA); }
+
+bool take_option(int* argc, char** argv, const char* word) {
+  for (int i = 1; i < *argc; ++i) {
+    if (std::strcmp(argv[i], word) != 0) continue;
+    for (int j = i; j + 1 <= *argc; ++j) argv[j] = argv[j + 1];
+    *argc -= 1;
+    return true;
+  }
+  return false;
 }

@@ -27,5 +27,10 @@ std::string decode_replay_line(const std::string& line);
 // line (the two arguments are then removed), else the copy the build
 // extracted from bench/data.
 std::string recorded_match_path(int* argc, char** argv);
+// The same with the extracted first half of a real match of the simulator's
+// server as the default (the views of client version 14).
+std::string recorded_real_match_path(int* argc, char** argv);
+// Whether the word is on the command line; it is then removed.
+bool take_option(int* argc, char** argv, const char* word);
 
 #endif

@@ -179,6 +179,7 @@ void TConfig::init_config() {
   offline = false;
   export_stats = false;
   world_dump = false;
+  statistics_mode = statistics_classic;
 
   compute_kickable_area();
 }
@@ -190,7 +191,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // The key table: one entry per configuration key, walked in order.
 
-enum class Value_Kind { kInteger, kReal, kText, kPresence, kOnOff };
+enum class Value_Kind { kInteger, kReal, kText, kPresence, kOnOff, kChoice };
 
 // Value checks. A value that a check refuses makes the line illegal and the
 // field keeps what it had.
@@ -218,6 +219,13 @@ bool host_text(const char* text) {
   return text[0] != '\0';
 }
 
+// The words of a choice key, each with the value it stores; null ends it.
+struct Choice_Word {
+  const char* word;
+  int value;
+};
+const Choice_Word kStatisticsModes[] = {{"classic", statistics_classic}, {"exact", statistics_exact}, {nullptr, 0}};
+
 struct Key_Entry {
   const char* key;
   Value_Kind kind;
@@ -228,6 +236,7 @@ struct Key_Entry {
   bool (*accept_integer)(int);
   bool (*accept_text)(const char*);
   bool TConfig::*also_set;  // becomes true whenever the key sets its field
+  const Choice_Word* choices = nullptr;  // a choice key's words
 };
 
 constexpr Key_Entry integer_key(const char* key, int TConfig::*field, bool (*accept)(int) = nullptr,
@@ -246,6 +255,10 @@ constexpr Key_Entry presence_key(const char* key, bool TConfig::*field) {
 }
 constexpr Key_Entry on_off_key(const char* key, bool TConfig::*field) {
   return {key, Value_Kind::kOnOff, nullptr, nullptr, field, nullptr, nullptr, nullptr, nullptr};
+}
+// One of a fixed list of words (whole word, letter case counts).
+constexpr Key_Entry choice_key(const char* key, int TConfig::*field, const Choice_Word* words) {
+  return {key, Value_Kind::kChoice, field, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, words};
 }
 
 // Each key is the name of the field it sets.
@@ -415,6 +428,8 @@ const Key_Entry kKeys[] = {
     REAL_KEY(safe_dribble_ball_dist),
     // Export of the event table and the match summary.
     ON_OFF_KEY(export_stats),
+    // The estimator of the behaviour statistics.
+    choice_key("statistics_mode", &TConfig::statistics_mode, kStatisticsModes),
 };
 
 #undef INTEGER_KEY
@@ -425,7 +440,8 @@ const Key_Entry kKeys[] = {
 #undef PRESENCE_KEY
 #undef ON_OFF_KEY
 
-static_assert(sizeof kKeys / sizeof kKeys[0] == 148, "146 keys of the settings, export_stats and world_dump");
+static_assert(sizeof kKeys / sizeof kKeys[0] == 149,
+              "146 keys of the settings, export_stats, world_dump and statistics_mode");
 
 // ---------------------------------------------------------------------------
 // Word helpers: every scan stops at the terminating NUL.
@@ -517,6 +533,15 @@ bool TConfig::apply_config_line(char* line) {
         }
         break;
       }
+      case Value_Kind::kChoice:
+        for (const Choice_Word* c = entry->choices; c->word != nullptr; ++c) {
+          if (std::strlen(c->word) == value_length && std::memcmp(c->word, value, value_length) == 0) {
+            this->*entry->integer = c->value;
+            accepted = true;
+            break;
+          }
+        }
+        break;
       case Value_Kind::kText: {
         char text[kConfigTextSize];
         if (value_length > 0 && value_length < sizeof text) {

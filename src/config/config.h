@@ -11,6 +11,12 @@
 // Size of every text setting: up to 29 characters and the terminating NUL.
 const int kConfigTextSize = 30;
 
+// Which estimator makes the behaviour statistics (key statistics_mode):
+// classic reads the ball and the players' positions of client version 8
+// views; exact also reads who kicked and tackled from the views of later
+// client versions and each player's type.
+enum Statistics_Mode { statistics_classic = 0, statistics_exact = 1 };
+
 class TConfig {
  public:
   // Team and log settings.
@@ -191,6 +197,9 @@ class TConfig {
   // Write the ball and every player as read from each view to
   // ./datacomp/world.txt (a check of the view reader against a game log).
   bool world_dump;
+
+  // The estimator of the behaviour statistics (Statistics_Mode).
+  int statistics_mode;
 
   TConfig();
   ~TConfig();

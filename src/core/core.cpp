@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "export.h"
+
 TCore::TCore(TTransfer* link)
     : server_alive(true),
       cycle(0),
       silent_ticks(0),
       timer_step(0),
       sbe(nullptr),
+      exact_sbe(nullptr),
       info(new TInfo),
       suspend_mask(nullptr),
       parser(nullptr),
@@ -25,6 +28,7 @@ TCore::TCore(TTransfer* link)
 }
 
 TCore::~TCore() {
+  delete exact_sbe;
   delete sbe;
   delete info;
 }
@@ -37,14 +41,42 @@ void TCore::get_config(int argc, char** argv) {
   timer_step = simulator_step / 10;
 }
 
+const char* TCore::client_version() const { return statistics_mode == statistics_exact ? "14" : "8.05"; }
+
+// "(init TEAM (version V))" to the online coaches' port, "(init (version
+// V))" to the trainer's; replies "(init l ok)" / "(init r ok)" / "(init ok)"
+// or "(error no_such_team)", "(error already_have_coach)", ...
 int TCore::init() {
   link_->init_connection();
   char command[kCommandSize];
   if (offline)
-    std::snprintf(command, sizeof command, "(init (version 8.05))");
+    std::snprintf(command, sizeof command, "(init (version %s))", client_version());
   else
-    std::snprintf(command, sizeof command, "(init %s (version 8.05))", team_name);
+    std::snprintf(command, sizeof command, "(init %s (version %s))", team_name, client_version());
   return send(command);
+}
+
+// The classic estimator opened the pass log at start-up, or said once that
+// it could not: the exact one takes the log over (and says nothing again).
+void TCore::make_statistics(const char* pass_log_path) {
+  if (statistics_mode != statistics_exact || exact_sbe != nullptr) return;
+  bool log_open = true;
+  if (sbe != nullptr) {
+    log_open = sbe->log_file != nullptr;
+    if (log_open) std::fclose(sbe->log_file);
+    sbe->log_file = nullptr;
+  }
+  exact_sbe = new TSBE_Exact(this, info, &cycle, log_open ? pass_log_path : nullptr);
+}
+
+void TCore::report_statistics(const char* folder) {
+  if (exact_sbe != nullptr) {
+    exact_sbe->log_report(true);
+    export_statistics(statistics_view(*exact_sbe), this, *info, folder);
+  } else {
+    sbe->log_report(true);
+    export_statistics(*sbe, this, *info, folder);
+  }
 }
 
 void TCore::process_datagram(const char* text) {
@@ -57,7 +89,10 @@ void TCore::process_datagram(const char* text) {
     view_received = true;
     rlog("a see received:calling decision");
     if (world_dump) dump_world();
-    sbe->update_behavior_model();
+    if (exact_sbe != nullptr)
+      exact_sbe->update_behavior_model();
+    else
+      sbe->update_behavior_model();
     decision.decision();
     coach.process();
   } else if (std::strncmp(text, "(think)", 7) == 0) {

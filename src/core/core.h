@@ -11,6 +11,7 @@
 #include "kolvadocoach.h"
 #include "parser.h"
 #include "sbe.h"
+#include "sbe_exact.h"
 #include "transfer.h"
 #include "types.h"
 
@@ -30,6 +31,9 @@ class TCore : public TConfig {
   volatile int silent_ticks;
   int timer_step;  // milliseconds: simulator_step / 10
   TSBE* sbe;
+  // The exact estimator, made by make_statistics in the exact statistics
+  // mode; when it is there it takes the views instead of sbe.
+  TSBE_Exact* exact_sbe;
   Coach2002::TKolvado_Coach coach;
   TInfo* info;
   sigset_t* suspend_mask;
@@ -54,6 +58,16 @@ class TCore : public TConfig {
   void set_log_files() {}
   // Sets the link up and sends the init command.
   int init();
+  // In the exact statistics mode, once the settings are read: the exact
+  // estimator, which takes over the classic one's pass log (reopened at
+  // pass_log_path; none when that could not be opened, or null).
+  void make_statistics(const char* pass_log_path = "./datacomp/coachlog");
+  // The end-of-run report and the export (into folder) of the estimator in
+  // use.
+  void report_statistics(const char* folder = "./datacomp");
+  // The client version of the init command: 8.05, or 14 in the exact
+  // statistics mode (the views then say who kicked, tackled or fouled).
+  const char* client_version() const;
 
   // The per-cycle chain for one received datagram: parse it, answer the
   // synchronous mode's "(think)", and after a visual message run the

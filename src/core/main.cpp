@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
   core->parser = parser;
   core->sbe = new TSBE(core, core->info, &core->cycle);
   core->get_config(argc, argv);
+  core->make_statistics();
   core->set_log_files();
   core->init();
 
@@ -130,8 +131,7 @@ int main(int argc, char** argv) {
   sigprocmask(SIG_BLOCK, &both, nullptr);
 
   core->log_world_summary();
-  core->sbe->log_report(true);
-  export_statistics(*core->sbe, core, *core->info);
+  core->report_statistics();
   core->close_world_dump();
   core->rlog("server died!", true);
   core->rlog("Shutting down the Coach...", true);

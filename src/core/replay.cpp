@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -32,6 +33,9 @@
 #include "truth.h"
 
 extern char** environ;
+
+static_assert(gamelog::kLongestServerMessage == static_cast<size_t>(kMessageSize),
+              "a recorded match reaches the chain cut where a live datagram is cut");
 
 namespace {
 
@@ -231,17 +235,22 @@ bool write_page(std::string* problem) {
 
 // The messages of a match between the thread that reads the log and builds
 // them and the main thread, which alone runs the coach's chain. They go in
-// batches of about 32 KiB (a kind byte, the text, its zero byte, one after
-// another), a few batches at most, so that the threads meet seldom.
+// batches of about 32 KiB, a few batches at most, so that the threads meet
+// seldom. In a batch each message is its kind byte, its length (4 bytes),
+// its text and a zero byte, one after another.
 class Message_Queue {
  public:
   // A message for the coach, or our team's name (known with the init reply).
   enum Kind : char { message = 'm', team_name = 't' };
 
   // Producer side.
-  void add(Kind kind, const char* text) {
-    filling_.push_back(static_cast<char>(kind));
-    filling_.append(text);
+  void add(Kind kind, const char* text, size_t length) {
+    const uint32_t n = static_cast<uint32_t>(length);
+    char head[1 + sizeof n];
+    head[0] = static_cast<char>(kind);
+    std::memcpy(head + 1, &n, sizeof n);
+    filling_.append(head, sizeof head);
+    filling_.append(text, n);
     filling_.push_back('\0');
     if (filling_.size() >= kBatchSize) hand_over();
   }
@@ -300,11 +309,13 @@ struct Replay_Context {
 };
 
 // Runs in the reading thread.
-void to_queue(void* context, const char* text) {
+void to_queue(void* context, const char* text, size_t length) {
   Replay_Context* r = static_cast<Replay_Context*>(context);
-  if (std::strncmp(text, "(init ", 6) == 0)
-    r->queue->add(Message_Queue::team_name, r->feed->team_name(r->feed->our_side()));
-  r->queue->add(Message_Queue::message, text);
+  if (std::strncmp(text, "(init ", 6) == 0) {
+    const char* const name = r->feed->team_name(r->feed->our_side());
+    r->queue->add(Message_Queue::team_name, name, std::strlen(name));
+  }
+  r->queue->add(Message_Queue::message, text, length);
 }
 
 int replay_match(TCore* core, const Options& options, const Match_Job& job) {
@@ -325,6 +336,7 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
   TCoach_Parser parser(core, core->info, &core->cycle);
   core->parser = &parser;
   core->sbe = new TSBE(core, core->info, &core->cycle, "coachlog");
+  core->make_statistics("coachlog");
   core->export_stats = true;
 
   Message_Queue queue;
@@ -357,8 +369,9 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
   while (queue.take(&batch)) {
     for (size_t at = 0; at < batch.size();) {
       const char kind = batch[at];
-      const char* const text = batch.c_str() + at + 1;
-      const size_t length = std::strlen(text);
+      uint32_t length = 0;
+      std::memcpy(&length, batch.data() + at + 1, sizeof length);
+      const char* const text = batch.c_str() + at + 1 + sizeof length;
       if (kind == Message_Queue::team_name) {
         // Our side is known now: the views tell our players by this name.
         if (length >= sizeof core->team_name) name_too_long = true;
@@ -366,7 +379,7 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
       } else {
         core->process_datagram(text);
       }
-      at += length + 2;
+      at += 1 + sizeof length + length + 1;
     }
   }
   reading.join();
@@ -386,14 +399,21 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
   if (!reader.warning().empty()) std::fprintf(stderr, "coach: %s: warning: %s\n", file, reader.warning().c_str());
 
   core->log_world_summary();
-  core->sbe->log_report(true);
-  if (!export_statistics(*core->sbe, core, *core->info, ".")) status = 1;
+  if (core->exact_sbe != nullptr) {
+    core->exact_sbe->log_report(true);
+    if (!export_statistics(statistics_view(*core->exact_sbe), core, *core->info, ".")) status = 1;
+  } else {
+    core->sbe->log_report(true);
+    if (!export_statistics(*core->sbe, core, *core->info, ".")) status = 1;
+  }
   if (options.truth) truth.finish(reader);
   std::fflush(stdout);
   if (status == 0 && options.page) {
     std::string problem;
     if (!write_page(&problem)) std::fprintf(stderr, "coach: %s: warning: match page not written: %s\n", file, problem.c_str());
   }
+  delete core->exact_sbe;
+  core->exact_sbe = nullptr;
   delete core->sbe;
   core->sbe = nullptr;
   core->parser = nullptr;
@@ -435,9 +455,10 @@ bool is_log_run(int argc, char** argv) {
   return false;
 }
 
+// The exact statistics mode reads the flags of the views of client version
+// 14, which the feed then writes from the shows' counters and bits.
 int replay_client_version(const TConfig& config) {
-  (void)config;
-  return gamelog::kClassicClientVersion;
+  return config.statistics_mode == statistics_exact ? 14 : gamelog::kClassicClientVersion;
 }
 
 int run_log(int argc, char** argv) {

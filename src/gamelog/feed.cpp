@@ -2,6 +2,7 @@
 // numbers of the ball and the players are copied as the log wrote them.
 #include "feed.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,23 @@ struct Text_Builder {
     text[length] = '\0';
   }
 };
+
+// Four numbers with one blank between them. The log writes them so, next
+// to each other: then they are copied in one piece.
+inline void put_numbers(Text_Builder& b, const Token* t) {
+  const char* const first = t[0].text;
+  const size_t span = static_cast<size_t>(t[3].text + t[3].length - first);
+  if (span == static_cast<size_t>(t[0].length + t[1].length + t[2].length + t[3].length) + 3 &&
+      t[1].text == first + t[0].length + 1 && t[2].text == t[1].text + t[1].length + 1 && t[1].text[-1] == ' ' &&
+      t[2].text[-1] == ' ' && t[3].text[-1] == ' ') {
+    b.put(first, span);
+    return;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) b.put_char(' ');
+    b.put(t[i]);
+  }
+}
 
 bool is_goal_mode(const char* mode) { return std::strncmp(mode, "goal_l", 6) == 0 || std::strncmp(mode, "goal_r", 6) == 0; }
 bool is_kick_off_mode(const char* mode) { return std::strncmp(mode, "kick_off_", 9) == 0; }
@@ -178,7 +196,7 @@ void Coach_Feed::words_before(const Game_Log_Reader& reader, const Log_Show& sho
     // A new half: its whistle and the view of the ball put on the centre
     // spot are not in the log.
     const int cycle = show.cycle > 0 ? show.cycle - 1 : 0;
-    const bool extra = cycle >= reader.half_time_cycles() * reader.normal_halves();
+    const bool extra = cycle >= static_cast<long long>(reader.half_time_cycles()) * reader.normal_halves();
     hear(cycle, extra ? "time_extended" : "half_time");
     hear(cycle, "before_kick_off");
     half_time_view(cycle);
@@ -206,11 +224,8 @@ void Coach_Feed::view(const Log_Show& show) {
   b.add("(see_global ");
   b.add_int(show.cycle);
   b.add(" ((g r) 52.5 0) ((g l) -52.5 0) ((b) ");
-  for (int i = 0; i < 4; ++i) {
-    if (i > 0) b.add_char(' ');
-    b.add(show.ball_text[i]);
-  }
-  b.add_char(')');
+  put_numbers(b, show.ball_text);
+  b.put_char(')');
   const size_t players_start = b.length;
   previous_written_.clear();
   for (int side = 0; side < 2; ++side) {
@@ -221,14 +236,9 @@ void Coach_Feed::view(const Log_Show& show) {
       const std::string& prefix = prefix_of(side, i, (p.state & kStateGoalie) != 0);
       b.put(prefix.data(), prefix.size());
       const size_t x_at = b.length - players_start;
-      b.put(p.x_text);
-      b.put_char(' ');
-      const size_t y_at = b.length - players_start;
-      b.put(p.y_text);
-      b.put_char(' ');
-      b.put(p.vx_text);
-      b.put_char(' ');
-      b.put(p.vy_text);
+      const size_t y_at = x_at + static_cast<size_t>(p.x_text.length) + 1;
+      const Token numbers[4] = {p.x_text, p.y_text, p.vx_text, p.vy_text};
+      put_numbers(b, numbers);
       b.put_char(' ');
       b.add_int(p.body);
       b.put_char(' ');
@@ -258,7 +268,7 @@ void Coach_Feed::view(const Log_Show& show) {
   }
   previous_players_.assign(text_ + players_start, b.length - players_start);
   b.add_char(')');
-  emit(text_);
+  emit(text_, b.length);
   ++views_;
 }
 
@@ -287,14 +297,25 @@ bool Coach_Feed::take(const Game_Log_Reader& reader, Item_Kind kind) {
     case item_server_param:
     case item_player_param:
     case item_player_type:
-      if (started_) {
-        emit(reader.line());
-      } else {
-        if (header_.size() >= 256) {
-          error_ = "no team line among the first items";
-          return false;
+      {
+        // The server sends no datagram longer than the coach reads, and the
+        // live link cuts what is longer: a longer line reaches the chain cut
+        // the same way.
+        const size_t length = std::min(reader.line_length(), kLongestServerMessage);
+        if (started_) {
+          if (length == reader.line_length()) {
+            emit(reader.line());
+          } else {
+            const std::string cut(reader.line(), length);
+            emit(cut.c_str());
+          }
+        } else {
+          if (header_.size() >= 256) {
+            error_ = "no team line among the first items";
+            return false;
+          }
+          header_.emplace_back(reader.line(), length);
         }
-        header_.emplace_back(reader.line(), reader.line_length());
       }
       break;
     case item_play_mode:

@@ -6,6 +6,8 @@
 #ifndef GAMELOG_FEED_H
 #define GAMELOG_FEED_H
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,11 +15,15 @@
 
 namespace gamelog {
 
-// Takes each message, zero-terminated, in the order the server sends them.
-typedef void (*Message_Sink)(void* context, const char* text);
+// Takes each message, zero-terminated, with its length (the zero byte not
+// counted), in the order the server sends them.
+typedef void (*Message_Sink)(void* context, const char* text, size_t length);
 
 // The client version whose message layouts the classic coach speaks.
 const int kClassicClientVersion = 8;
+// The longest message the coach reads from the server; the live link cuts
+// a longer datagram there.
+const size_t kLongestServerMessage = 8192;
 
 class Coach_Feed {
  public:
@@ -49,7 +55,8 @@ class Coach_Feed {
   void half_time_view(int cycle);
   void type_changes(const Log_Show& show);
   void words_before(const Game_Log_Reader& reader, const Log_Show& show);
-  void emit(const char* text) { sink_(context_, text); }
+  void emit(const char* text) { sink_(context_, text, std::strlen(text)); }
+  void emit(const char* text, size_t length) { sink_(context_, text, length); }
   const std::string& prefix_of(int side, int index, bool goalie);
 
   Message_Sink sink_;

@@ -29,7 +29,7 @@ inline void skip_blanks(Cursor& c) {
   while (__builtin_expect(*c.p == ' ' || *c.p == '\t', 0)) ++c.p;
 }
 
-bool expect(Cursor& c, char ch) {
+inline bool expect(Cursor& c, char ch) {
   skip_blanks(c);
   if (c.p < c.end && *c.p == ch) {
     ++c.p;
@@ -550,6 +550,15 @@ Token Game_Log_Reader::message_text() const {
 }
 
 namespace {
+// A parameter's value as an int: values beyond int's range stand at its
+// ends, and what is not a number reads as 0.
+int clamped_int(double value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483647.0) return 2147483647;
+  if (value <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(value);
+}
+
 // Calls take(name, value) for each (name value) pair of a parameter line.
 template <typename Take>
 void each_parameter(const char* line, size_t length, size_t skip, Take take) {
@@ -576,19 +585,20 @@ void Game_Log_Reader::parse_server_param() {
     else if (std::strcmp(name, "player_size") == 0) player_size_ = value;
     else if (std::strcmp(name, "kickable_margin") == 0) kickable_margin_ = value;
     else if (std::strcmp(name, "goal_width") == 0) goal_width_ = value;
-    else if (std::strcmp(name, "half_time") == 0) half_time_ = static_cast<int>(value);
-    else if (std::strcmp(name, "nr_normal_halfs") == 0) normal_halves_ = static_cast<int>(value);
-    else if (std::strcmp(name, "simulator_step") == 0 && value > 0) simulator_step_ = static_cast<int>(value);
+    else if (std::strcmp(name, "half_time") == 0) half_time_ = clamped_int(value);
+    else if (std::strcmp(name, "nr_normal_halfs") == 0) normal_halves_ = clamped_int(value);
+    else if (std::strcmp(name, "simulator_step") == 0 && value > 0) simulator_step_ = clamped_int(value);
   });
   // half_time counts seconds of simulator steps.
-  half_time_cycles_ = simulator_step_ > 0 ? half_time_ * 1000 / simulator_step_ : half_time_ * 10;
+  const long long cycles = simulator_step_ > 0 ? half_time_ * 1000LL / simulator_step_ : half_time_ * 10LL;
+  half_time_cycles_ = cycles > 2147483647LL ? 2147483647 : cycles < -2147483647LL ? -2147483647 : static_cast<int>(cycles);
 }
 
 void Game_Log_Reader::parse_player_type() {
   Log_Player_Type t;
   int id = -1;
   each_parameter(line_, line_length_, 13, [&](const char* name, double value) {
-    if (std::strcmp(name, "id") == 0) id = static_cast<int>(value);
+    if (std::strcmp(name, "id") == 0) id = clamped_int(value);
     else if (std::strcmp(name, "player_size") == 0) t.player_size = value;
     else if (std::strcmp(name, "kickable_margin") == 0) t.kickable_margin = value;
   });

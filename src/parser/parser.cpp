@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -350,9 +351,79 @@ const Referee_Row kRefereeTable[] = {
     {"time_up_without_a_team", whole_word, other_mode, time_up_without_a_team, no_score},
 };
 
+// The words of today's server that the table above does not know, read in
+// the exact statistics mode only. Every play mode of the server without a
+// Play_Mode of its own is a stoppage (other_mode), as play is not on in it;
+// the fouls carry the foul event of their side. Cards (yellow_card_l_7,
+// red_card_r_3) and the other announcements leave the play mode as it is
+// and are in no table.
+const Referee_Row kLaterRefereeTable[] = {
+    {"drop_ball", whole_word, other_mode, no_event, no_score},
+    {"foul_charge_l", whole_word, other_mode, foul_l, no_score},
+    {"foul_charge_r", whole_word, other_mode, foul_r, no_score},
+    {"foul_push_l", whole_word, other_mode, foul_l, no_score},
+    {"foul_push_r", whole_word, other_mode, foul_r, no_score},
+    {"foul_multiple_attack_l", whole_word, other_mode, foul_l, no_score},
+    {"foul_multiple_attack_r", whole_word, other_mode, foul_r, no_score},
+    {"foul_ballout_l", whole_word, other_mode, foul_l, no_score},
+    {"foul_ballout_r", whole_word, other_mode, foul_r, no_score},
+    {"back_pass_l", whole_word, other_mode, no_event, no_score},
+    {"back_pass_r", whole_word, other_mode, no_event, no_score},
+    {"free_kick_fault_l", whole_word, other_mode, no_event, no_score},
+    {"free_kick_fault_r", whole_word, other_mode, no_event, no_score},
+    {"catch_fault_l", whole_word, other_mode, no_event, no_score},
+    {"catch_fault_r", whole_word, other_mode, no_event, no_score},
+    {"indirect_free_kick_l", whole_word, other_mode, no_event, no_score},
+    {"indirect_free_kick_r", whole_word, other_mode, no_event, no_score},
+    {"illegal_defense_l", whole_word, other_mode, no_event, no_score},
+    {"illegal_defense_r", whole_word, other_mode, no_event, no_score},
+    {"penalty_kick_l", whole_word, other_mode, no_event, no_score},
+    {"penalty_kick_r", whole_word, other_mode, no_event, no_score},
+    {"penalty_setup_l", whole_word, other_mode, no_event, no_score},
+    {"penalty_setup_r", whole_word, other_mode, no_event, no_score},
+    {"penalty_ready_l", whole_word, other_mode, no_event, no_score},
+    {"penalty_ready_r", whole_word, other_mode, no_event, no_score},
+    {"penalty_taken_l", whole_word, other_mode, no_event, no_score},
+    {"penalty_taken_r", whole_word, other_mode, no_event, no_score},
+    {"penalty_miss_l", whole_word, other_mode, no_event, no_score},
+    {"penalty_miss_r", whole_word, other_mode, no_event, no_score},
+    {"penalty_score_l", whole_word, other_mode, no_event, no_score},
+    {"penalty_score_r", whole_word, other_mode, no_event, no_score},
+    {"first_half_over", whole_word, other_mode, no_event, no_score},
+    {"pause", whole_word, other_mode, no_event, no_score},
+    {"human_judge", whole_word, other_mode, no_event, no_score},
+};
+
 bool row_matches(const Referee_Row& row, const char* word) {
   if (row.match == six_character_prefix) return std::strncmp(word, row.word, 6) == 0;
   return std::strcmp(word, row.word) == 0;
+}
+
+// The first row of table that matches word applies: the play mode, the
+// events and the score. False when no row matches (nothing changes).
+template <size_t N>
+bool apply_referee_word(const Referee_Row (&table)[N], const char* word, TInfo* info, int cycle) {
+  for (const Referee_Row& row : table) {
+    if (!row_matches(row, word)) continue;
+    info->play_mode = row.mode;
+    info->prev_referee_event = info->referee_event;
+    info->referee_event = row.event;
+    if (row.event == goalie_catch_ball_l || row.event == goalie_catch_ball_r) {
+      ++info->catch_announcements;
+      info->last_catch_side = row.event == goalie_catch_ball_l ? side_left : side_right;
+    }
+    if (row.score != no_score) {
+      const Team_Side scorer = row.score == goal_by_left ? side_left : side_right;
+      if (info->side == scorer) {
+        ++info->our_score;
+        info->our_last_goal_cycle = cycle;
+      } else {
+        ++info->their_score;
+      }
+    }
+    return true;
+  }
+  return false;
 }
 
 // ---- Words of the acknowledgements.
@@ -448,9 +519,28 @@ void TCoach_Parser::parse_message(const char* text) {
       if (starts_with(text, "(init ")) parse_init_msg(text);
       break;
     default:
+      if (config_->statistics_mode == statistics_exact && parse_later_version_msg(text)) break;
       report_server_reply(text);
       break;
   }
+}
+
+// The messages the exact statistics mode reads besides those of version 8:
+// the server's parameters, its player types and the type changes. True when
+// text was one of them.
+bool TCoach_Parser::parse_later_version_msg(const char* text) {
+  if (starts_with(text, "(player_type ")) {
+    parse_player_type_msg(text);
+  } else if (starts_with(text, "(change_player_type ")) {
+    parse_change_player_type(text);
+  } else if (starts_with(text, "(server_param ")) {
+    parse_server_param_msg(text);
+  } else if (starts_with(text, "(player_param ")) {
+    parse_player_param_msg(text);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // "(error no_such_team)", "(warning message_not_null_terminated)": the
@@ -490,6 +580,8 @@ void TCoach_Parser::parse_look_msg(const char* text, bool global) {
   *cycle_ = integer_token(p);
   Team_Token last = {nullptr, 0, false};
   const char* const end = p + std::strlen(p);
+  // The views of later client versions end a player with his flags.
+  const bool flags = config_->statistics_mode == statistics_exact;
   while (*p != '\0') {
     if (p[0] == '(' && p[1] == '(') {
       if (p[2] == 'b') {
@@ -497,7 +589,7 @@ void TCoach_Parser::parse_look_msg(const char* text, bool global) {
         float* const numbers[] = {&ball.pos.x, &ball.pos.y, &ball.vel.x, &ball.vel.y};
         p = read_numbers(skip_chars(p + 3, 2), end, numbers, 4);
       } else if (p[2] == 'p') {
-        p = read_player(skip_one(p + 3), end, &last);
+        p = read_player(skip_one(p + 3), end, &last, flags);
       }
     }
     p = skip_one(p);
@@ -510,7 +602,7 @@ void TCoach_Parser::parse_look_msg(const char* text, bool global) {
 // removed; it is ours only when it equals team_name exactly. A team's
 // players come one after another, so the token is first compared with the
 // previous player's (a compare that stops at the end of the text).
-const char* TCoach_Parser::read_player(const char* p, const char* end, Team_Token* last) {
+const char* TCoach_Parser::read_player(const char* p, const char* end, Team_Token* last, bool flags) {
   const char* const token = p;
   size_t token_length;
   bool ours;
@@ -550,29 +642,41 @@ const char* TCoach_Parser::read_player(const char* p, const char* end, Team_Toke
   entry.team[name_length] = '\0';
   entry.seen = true;
   float* const numbers[] = {&entry.pos.x, &entry.pos.y, &entry.vel.x, &entry.vel.y, &entry.body_angle, &entry.neck_angle};
-  return read_numbers(p, end, numbers, 6);
+  p = read_numbers(p, end, numbers, 6);
+  if (!flags || p[-1] != ' ') return p;
+  return read_player_flags(p, &entry);
+}
+
+// What follows a player's six numbers in the views of client version 13
+// and later, up to his closing parenthesis: "[ POINTDIR][ t| k| f][ y| r])",
+// e.g. "-35 12 k)", "90 0 t y)", "10 0 -45 k)". One-letter words set the
+// flags; other words (the pointing direction) are passed over. Returns the
+// position after the closing parenthesis.
+const char* TCoach_Parser::read_player_flags(const char* p, World_Player_Info* entry) {
+  while (*p != '\0') {
+    if (is_delimiter(p[1])) {
+      switch (*p) {
+        case 'k': entry->kick_flag = true; break;
+        case 't': entry->tackle_flag = true; break;
+        case 'f': entry->foul_flag = true; break;
+        case kYellowCard:
+        case kRedCard: entry->card = *p; break;
+        default: break;
+      }
+    }
+    p = to_delimiter(p);
+    if (*p != ' ') return skip_one(p);
+    ++p;
+  }
+  return p;
 }
 
 // ---- Referee words, e.g. "kick_off_l", "goal_l_1", "offside_r".
 // A word in no row changes nothing.
 
 void TCoach_Parser::parse_referee_msg(const char* word) {
-  for (const Referee_Row& row : kRefereeTable) {
-    if (!row_matches(row, word)) continue;
-    info_->play_mode = row.mode;
-    info_->prev_referee_event = info_->referee_event;
-    info_->referee_event = row.event;
-    if (row.score != no_score) {
-      const Team_Side scorer = row.score == goal_by_left ? side_left : side_right;
-      if (info_->side == scorer) {
-        ++info_->our_score;
-        info_->our_last_goal_cycle = *cycle_;
-      } else {
-        ++info_->their_score;
-      }
-    }
-    return;
-  }
+  if (apply_referee_word(kRefereeTable, word, info_, *cycle_)) return;
+  if (config_->statistics_mode == statistics_exact) apply_referee_word(kLaterRefereeTable, word, info_, *cycle_);
 }
 
 // ---- Other replies.
@@ -652,4 +756,141 @@ void TCoach_Parser::player_type_fill(const char* text) {
   if (id < 0 || id >= types) return;
   const char* const end = p + std::strlen(p);
   for (float& value : config_->player_type_params[id]) value = float_token(p, end);
+}
+
+// ---- Parameters and player types of the exact statistics mode: named
+// ---- values "(name value)(name value)...", in any order.
+
+namespace {
+
+template <class Record, class Value>
+struct Named_Field {
+  const char* name;
+  Value Record::*field;
+};
+
+// Every "(name value)" of the text whose name is in table sets that field;
+// other names are passed over. Integers read as their leading digits.
+template <class Record, class Value, size_t N>
+void read_named_values(const char* p, const Named_Field<Record, Value> (&table)[N], Record* record) {
+  const char* const end = p + std::strlen(p);
+  while (*p != '\0') {
+    if (*p++ != '(') continue;
+    const char* const name = p;
+    p = to_delimiter(p);
+    if (*p != ' ') continue;
+    const size_t length = static_cast<size_t>(p - name);
+    ++p;
+    for (const Named_Field<Record, Value>& f : table) {
+      if (std::strlen(f.name) != length || std::memcmp(f.name, name, length) != 0) continue;
+      if (std::is_integral<Value>::value)
+        record->*f.field = static_cast<Value>(read_integer(p));
+      else
+        record->*f.field = static_cast<Value>(read_float(p, end));
+      break;
+    }
+  }
+}
+
+const Named_Field<Player_Type_Info, float> kPlayerTypeFields[] = {
+    {"player_speed_max", &Player_Type_Info::player_speed_max},
+    {"stamina_inc_max", &Player_Type_Info::stamina_inc_max},
+    {"player_decay", &Player_Type_Info::player_decay},
+    {"inertia_moment", &Player_Type_Info::inertia_moment},
+    {"dash_power_rate", &Player_Type_Info::dash_power_rate},
+    {"player_size", &Player_Type_Info::player_size},
+    {"kickable_margin", &Player_Type_Info::kickable_margin},
+    {"kick_rand", &Player_Type_Info::kick_rand},
+    {"extra_stamina", &Player_Type_Info::extra_stamina},
+    {"effort_max", &Player_Type_Info::effort_max},
+    {"effort_min", &Player_Type_Info::effort_min},
+    {"kick_power_rate", &Player_Type_Info::kick_power_rate},
+    {"foul_detect_probability", &Player_Type_Info::foul_detect_probability},
+    {"catchable_area_l_stretch", &Player_Type_Info::catchable_area_l_stretch},
+};
+
+const Named_Field<Server_Param_Info, float> kServerParamFields[] = {
+    {"ball_size", &Server_Param_Info::ball_size},
+    {"ball_decay", &Server_Param_Info::ball_decay},
+    {"ball_rand", &Server_Param_Info::ball_rand},
+    {"player_size", &Server_Param_Info::player_size},
+    {"kickable_margin", &Server_Param_Info::kickable_margin},
+    {"goal_width", &Server_Param_Info::goal_width},
+    {"tackle_dist", &Server_Param_Info::tackle_dist},
+    {"tackle_back_dist", &Server_Param_Info::tackle_back_dist},
+    {"tackle_width", &Server_Param_Info::tackle_width},
+    {"catchable_area_l", &Server_Param_Info::catchable_area_l},
+    {"catchable_area_w", &Server_Param_Info::catchable_area_w},
+};
+
+const Named_Field<TConfig, int> kPlayerParamIntegers[] = {
+    {"player_types", &TConfig::player_types},
+    {"subs_max", &TConfig::subs_max},
+    {"pt_max", &TConfig::pt_max},
+};
+
+const Named_Field<TConfig, float> kPlayerParamReals[] = {
+    {"player_speed_max_delta_min", &TConfig::player_speed_max_delta_min},
+    {"player_speed_max_delta_max", &TConfig::player_speed_max_delta_max},
+    {"stamina_inc_max_delta_factor", &TConfig::stamina_inc_max_delta_factor},
+    {"player_decay_delta_min", &TConfig::player_decay_delta_min},
+    {"player_decay_delta_max", &TConfig::player_decay_delta_max},
+    {"inertia_moment_delta_factor", &TConfig::inertia_moment_delta_factor},
+    {"dash_power_rate_delta_min", &TConfig::dash_power_rate_delta_min},
+    {"dash_power_rate_delta_max", &TConfig::dash_power_rate_delta_max},
+    {"player_size_delta_factor", &TConfig::player_size_delta_factor},
+    {"kickable_margin_delta_min", &TConfig::kickable_margin_delta_min},
+    {"kickable_margin_delta_max", &TConfig::kickable_margin_delta_max},
+    {"kick_rand_delta_factor", &TConfig::kick_rand_delta_factor},
+    {"extra_stamina_delta_min", &TConfig::extra_stamina_delta_min},
+    {"extra_stamina_delta_max", &TConfig::extra_stamina_delta_max},
+    {"effort_max_delta_factor", &TConfig::effort_max_delta_factor},
+    {"effort_min_delta_factor", &TConfig::effort_min_delta_factor},
+};
+
+}  // namespace
+
+// (player_type (id N)(player_speed_max 1.05)...(kickable_margin 0.7)...):
+// the type of id N, 0 <= N < kMaxPlayerTypes; other ids are ignored.
+void TCoach_Parser::parse_player_type_msg(const char* text) {
+  const char* p = skip_chars(text, 13);
+  if (!starts_with(p, "(id ")) return;
+  p += 4;
+  const int id = read_integer(p);
+  if (id < 0 || id >= kMaxPlayerTypes) return;
+  Player_Type_Info& type = info_->player_types[id];
+  type = Player_Type_Info();
+  read_named_values(p, kPlayerTypeFields, &type);
+  type.known = true;
+  if (id >= info_->player_type_count) info_->player_type_count = id + 1;
+}
+
+// (server_param (audio_cut_dist 50)(auto_mode 1)...(ball_decay 0.94)...).
+void TCoach_Parser::parse_server_param_msg(const char* text) {
+  read_named_values(text, kServerParamFields, &info_->server_params);
+  info_->server_params.received = true;
+}
+
+// (player_param (allow_mult_default_type 0)...(kickable_margin_delta_max 0.1)
+// ...(player_types 18)...(pt_max 1)...(subs_max 3)).
+void TCoach_Parser::parse_player_param_msg(const char* text) {
+  read_named_values(text, kPlayerParamIntegers, config_);
+  read_named_values(text, kPlayerParamReals, config_);
+}
+
+// (change_player_type UNUM TYPE): our player UNUM is now of type TYPE;
+// (change_player_type UNUM): the opponent UNUM changed type, which one is
+// not said. Uniform numbers outside 1..11 change nothing; a type outside
+// the table, or a word, leaves his type unknown.
+void TCoach_Parser::parse_change_player_type(const char* text) {
+  const char* p = skip_chars(text, 20);
+  const int unum = integer_token(p);
+  if (unum < 1 || unum > 11) return;
+  const bool ours = p[-1] == ' ';
+  World_Player_Info& player = ours ? info_->teammates[unum] : info_->opponents[unum];
+  ++player.type_changes;
+  player.player_type = -1;
+  if (!ours || digit_value(*p) >= 10) return;
+  const int type = read_integer(p);
+  if (type < kMaxPlayerTypes) player.player_type = type;
 }

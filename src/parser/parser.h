@@ -35,6 +35,13 @@ class TCoach_Parser {
   void player_param_fill(const char* text);
   void player_type_fill(const char* text);
 
+  // Readers of the exact statistics mode (client version 14 and later): the
+  // server's named parameter messages and the type changes.
+  void parse_player_type_msg(const char* text);
+  void parse_server_param_msg(const char* text);
+  void parse_player_param_msg(const char* text);
+  void parse_change_player_type(const char* text);
+
   // Tokenizer: tokens end at a blank, ')' or the end of the text; no call
   // moves the cursor past the end of the text.
   // Leading decimal digits after an optional sign (none: 0); values beyond
@@ -59,8 +66,10 @@ class TCoach_Parser {
     bool ours;
   };
   // One player object, the cursor just past "((p "; end is the text's zero
-  // byte.
-  const char* read_player(const char* cursor, const char* end, Team_Token* last);
+  // byte. With flags, also the flags after his numbers.
+  const char* read_player(const char* cursor, const char* end, Team_Token* last, bool flags);
+  const char* read_player_flags(const char* cursor, World_Player_Info* entry);
+  bool parse_later_version_msg(const char* text);
 
   TConfig* config_;
   TInfo* info_;

@@ -1,7 +1,7 @@
 // Construction of the world state.
 #include "types.h"
 
-World_Player_Info::World_Player_Info() { clear(); }
+World_Player_Info::World_Player_Info() : player_type(-1), type_changes(0) { clear(); }
 
 void World_Player_Info::clear() {
   unum = 0;
@@ -12,6 +12,10 @@ void World_Player_Info::clear() {
   body_angle = 0.0f;
   seen = false;
   goalie = false;
+  kick_flag = false;
+  tackle_flag = false;
+  foul_flag = false;
+  card = 0;
 }
 
 TInfo::TInfo()
@@ -30,7 +34,10 @@ TInfo::TInfo()
       their_goalie(1),
       our_score(0),
       their_score(0),
-      our_last_goal_cycle(0) {
+      our_last_goal_cycle(0),
+      player_type_count(0),
+      catch_announcements(0),
+      last_catch_side(side_left) {
   hear_message[0] = '\0';
   our_team_name[0] = '\0';
   their_team_name[0] = '\0';

@@ -50,6 +50,10 @@ const int kMessageOther = 0;
 const int kMessageVisual = 1;
 const int kMessageHear = 2;
 
+// Card shown to a player in the views of client version 14 and later.
+const char kYellowCard = 'y';
+const char kRedCard = 'r';
+
 class World_Player_Info {
  public:
   int unum;
@@ -60,10 +64,73 @@ class World_Player_Info {
   float body_angle;
   bool seen;
   bool goalie;
+  // Flags of the views of client version 13 and later (always false in
+  // the views of version 8): the server executed a kick command of his in
+  // the step before this view (" k", also one that missed the ball); he is
+  // tackling (" t", while he lies after the tackle); he was just charged
+  // for a foul (" f", version 14 and later).
+  bool kick_flag;
+  bool tackle_flag;
+  bool foul_flag;
+  char card;  // kYellowCard, kRedCard or 0 (version 14 and later)
+  // His heterogeneous player type, -1 while unknown. Kept from view to
+  // view: it changes only with a (change_player_type ...) message.
+  int player_type;
+  // Counts the (change_player_type ...) messages about him, also those that
+  // do not name the type (the opponents').
+  int type_changes;
 
   World_Player_Info();
-  // Clears the entry as a view that does not name the player leaves it.
+  // Clears the entry as a view that does not name the player leaves it
+  // (the player type stays).
   void clear();
+};
+
+// One heterogeneous player type as the server announces it:
+//   (player_type (id 1)(player_speed_max 1.05)(stamina_inc_max 41.0357)
+//    (player_decay 0.312861)(inertia_moment 2.82152)(dash_power_rate 0.00666072)
+//    (player_size 0.3)(kickable_margin 0.752559)(kick_rand 0.152559)
+//    (extra_stamina 79.6634)(effort_max 0.881347)(effort_min 0.481347)
+//    (kick_power_rate 0.027)(foul_detect_probability 0.5)
+//    (catchable_area_l_stretch 1.22746))
+struct Player_Type_Info {
+  bool known = false;  // announced by the server
+  float player_speed_max = 1.05f;
+  float stamina_inc_max = 45.0f;
+  float player_decay = 0.4f;
+  float inertia_moment = 5.0f;
+  float dash_power_rate = 0.006f;
+  float player_size = 0.3f;
+  float kickable_margin = 0.7f;
+  float kick_rand = 0.1f;
+  float extra_stamina = 50.0f;
+  float effort_max = 1.0f;
+  float effort_min = 0.6f;
+  float kick_power_rate = 0.027f;
+  float foul_detect_probability = 0.5f;
+  float catchable_area_l_stretch = 1.0f;
+};
+
+// Room for the player types the server announces (it has 18).
+const int kMaxPlayerTypes = 32;
+
+// The server parameters the statistics of the exact mode need, with the
+// server's defaults until its (server_param ...) message says otherwise.
+struct Server_Param_Info {
+  bool received = false;
+  float ball_size = 0.085f;
+  float ball_decay = 0.94f;
+  float ball_rand = 0.05f;
+  float player_size = 0.3f;
+  float kickable_margin = 0.7f;
+  float goal_width = 14.02f;
+  float tackle_dist = 2.0f;
+  float tackle_back_dist = 0.0f;
+  float tackle_width = 1.25f;
+  float catchable_area_l = 1.2f;
+  float catchable_area_w = 1.0f;
+  float pitch_length = 105.0f;
+  float pitch_width = 68.0f;
 };
 
 class Ball_Info {
@@ -96,6 +163,16 @@ class TInfo {
   int our_last_goal_cycle;
   char our_team_name[kMessageSize];
   char their_team_name[kMessageSize];
+  // Filled in the exact statistics mode only: the server's parameters and
+  // its player types by id (player_type_count: highest id announced + 1).
+  Server_Param_Info server_params;
+  Player_Type_Info player_types[kMaxPlayerTypes];
+  int player_type_count;
+  // Goalie catches the referee announced (goalie_catch_ball_l/r) and the
+  // side of the latest: a catch and the free kick that follows it often
+  // come between two views.
+  int catch_announcements;
+  Team_Side last_catch_side;
 
   TInfo();
   TInfo(const TInfo&) = delete;

@@ -33,6 +33,8 @@ const Shot_Type kShotTypes[] = {
     {shoot_missed, "shot_missed"},
     {shoot_offside, "shot_offside"},
     {shoot_caught, "shot_caught"},
+    {shoot_blocked, "shot_blocked"},
+    {shoot_stopped, "shot_stopped"},
 };
 
 const char* shot_type(int outcome) {
@@ -121,7 +123,8 @@ void add_shots(const Player_Info& player, const TInfo& info, std::vector<Export_
     e.mode1 = shot->start_mode;
     e.start = shot->get_start_point();
     e.cell1 = shot->start_grid.index;
-    e.has_second = shot->outcome == shoot_caught && shot->catcher_uniform >= 1 && shot->catcher_uniform <= 11;
+    e.has_second = (shot->outcome == shoot_caught || shot->outcome == shoot_blocked) && shot->catcher_uniform >= 1 &&
+                   shot->catcher_uniform <= 11;
     if (e.has_second) {
       e.side2 = side_of(static_cast<Team_Value>(shot->catcher_team), info);
       e.unum2 = shot->catcher_uniform;
@@ -255,7 +258,19 @@ void append_team(std::string* out, const char* name, size_t name_size, Team_Side
 
 // ---- collecting ----
 
+Statistics_View statistics_view(const TSBE& sbe) {
+  return {sbe.our_players, sbe.their_players, &sbe.our_stats, &sbe.their_stats, sbe.last_cycle, nullptr};
+}
+
+Statistics_View statistics_view(const TSBE_Exact& sbe) {
+  return {sbe.our_players, sbe.their_players, &sbe.our_stats, &sbe.their_stats, sbe.last_cycle, "exact"};
+}
+
 std::vector<Export_Event> collect_events(const TSBE& sbe, const TInfo& info) {
+  return collect_events(statistics_view(sbe), info);
+}
+
+std::vector<Export_Event> collect_events(const Statistics_View& sbe, const TInfo& info) {
   std::vector<Export_Event> events;
   const Player_Info* const teams[] = {sbe.our_players, sbe.their_players};
   for (const Player_Info* players : teams) {
@@ -307,6 +322,10 @@ std::string events_csv(const std::vector<Export_Event>& events) {
  *  "pitch": {...}, "grid": {...}, "score": {"l": 2, "r": 1},
  *  "teams": {"ours": {"name", "side", "score", "counters", "figures", "players"}, "theirs": {...}}} */
 std::string summary_json(const TSBE& sbe, const TConfig& config, const TInfo& info, int event_count) {
+  return summary_json(statistics_view(sbe), config, info, event_count);
+}
+
+std::string summary_json(const Statistics_View& sbe, const TConfig& config, const TInfo& info, int event_count) {
   const Team_Side ours = info.side;
   const Team_Side theirs = ours == side_left ? side_right : side_left;
   const int columns = config.SBE_grid_X > 0 ? (static_cast<int>(config.pitch_length) + config.SBE_grid_X - 1) /
@@ -316,6 +335,7 @@ std::string summary_json(const TSBE& sbe, const TConfig& config, const TInfo& in
                                                config.SBE_grid_Y
                                          : 0;
   std::string out = "{\n  \"format\": \"kolvado-coach-statistics\",\n  \"version\": 1,\n";
+  if (sbe.mode != nullptr) append(&out, "  \"statistics_mode\": \"%s\",\n", sbe.mode);
   append(&out, "  \"cycles\": %d,\n  \"events\": %d,\n", sbe.last_cycle, event_count);
   out.append("  \"pitch\": {\"length\": ");
   append_json_number(&out, config.pitch_length);
@@ -331,10 +351,10 @@ std::string summary_json(const TSBE& sbe, const TConfig& config, const TInfo& in
   const bool named = info.our_team_name[0] != '\0';
   out.append("  \"teams\": {\n    \"ours\": ");
   append_team(&out, named ? info.our_team_name : config.team_name,
-              named ? sizeof info.our_team_name : sizeof config.team_name, ours, info.our_score, sbe.our_stats,
+              named ? sizeof info.our_team_name : sizeof config.team_name, ours, info.our_score, *sbe.our_stats,
               sbe.our_players);
   out.append(",\n    \"theirs\": ");
-  append_team(&out, info.their_team_name, sizeof info.their_team_name, theirs, info.their_score, sbe.their_stats,
+  append_team(&out, info.their_team_name, sizeof info.their_team_name, theirs, info.their_score, *sbe.their_stats,
               sbe.their_players);
   out.append("\n  }\n}\n");
   return out;
@@ -366,6 +386,10 @@ bool write_whole_file(const std::string& path, const std::string& text, std::str
 }
 
 bool export_statistics(const TSBE& sbe, TConfig* config, const TInfo& info, const char* folder) {
+  return export_statistics(statistics_view(sbe), config, info, folder);
+}
+
+bool export_statistics(const Statistics_View& sbe, TConfig* config, const TInfo& info, const char* folder) {
   if (!config->export_stats) return true;
   const std::string dir = folder != nullptr && folder[0] != '\0' ? folder : ".";
   const std::string events_path = dir + "/events.csv";

@@ -9,6 +9,7 @@
 
 #include "config.h"
 #include "sbe.h"
+#include "sbe_exact.h"
 #include "types.h"
 
 // One row of the event table.
@@ -33,16 +34,32 @@ struct Export_Event {
 // The header of events.csv, without the line end.
 extern const char* const kEventsHeader;
 
+// The records an estimator kept, as the export reads them.
+struct Statistics_View {
+  const Player_Info* our_players;  // kTeamEntries each
+  const Player_Info* their_players;
+  const Team_Info* our_stats;
+  const Team_Info* their_stats;
+  int last_cycle;
+  // Written into the summary as "statistics_mode"; null for the classic
+  // estimator, whose summary has kept its layout (no such key means classic).
+  const char* mode;
+};
+Statistics_View statistics_view(const TSBE& sbe);
+Statistics_View statistics_view(const TSBE_Exact& sbe);
+
 // Every event the statistics kept, ordered by the cycle it began in; events
 // of one cycle keep the order: our players by uniform, then theirs; passes,
 // dribbles, shots. Passes that turned into dribbles or were withdrawn are
 // no longer kept and do not appear.
 std::vector<Export_Event> collect_events(const TSBE& sbe, const TInfo& info);
+std::vector<Export_Event> collect_events(const Statistics_View& sbe, const TInfo& info);
 
 // The whole of events.csv.
 std::string events_csv(const std::vector<Export_Event>& events);
 // The whole of summary.json. event_count goes into it as "events".
 std::string summary_json(const TSBE& sbe, const TConfig& config, const TInfo& info, int event_count);
+std::string summary_json(const Statistics_View& sbe, const TConfig& config, const TInfo& info, int event_count);
 
 // Writes text to path by way of a temporary file in the same folder that is
 // renamed over path once complete, so that path never holds half a file.
@@ -54,5 +71,7 @@ bool write_whole_file(const std::string& path, const std::string& text, std::str
 // reported in that line and the other is still written. With export_stats
 // off nothing is written or said. True unless a file could not be written.
 bool export_statistics(const TSBE& sbe, TConfig* config, const TInfo& info, const char* folder = "./datacomp");
+bool export_statistics(const Statistics_View& sbe, TConfig* config, const TInfo& info,
+                       const char* folder = "./datacomp");
 
 #endif

@@ -519,13 +519,15 @@ const char* const kTheirFigureTexts[] = {"Percent of success pass      :", "Perc
                                          "Percent of kickable detection:", "Average cycles hold ball     :"};
 }  // namespace
 
-void TSBE::log_report(bool flag) {
-  config_->rlog("Logging SBE information...", flag);
-  config_->rlog("Teammates:", flag);
-  for (const Counter_Line& line : kCounterLines) config_->rlog(line.text, (our_stats.*line.value)(), flag);
-  for (int i = 0; i < 4; ++i) config_->rlog(kOurFigureTexts[i], kFigures[i](our_stats), flag);
-  config_->rlog("---------------------------------", flag);
-  config_->rlog("Opponents:", flag);
-  for (const Counter_Line& line : kCounterLines) config_->rlog(line.text, (their_stats.*line.value)(), flag);
-  for (int i = 0; i < 4; ++i) config_->rlog(kTheirFigureTexts[i], kFigures[i](their_stats), flag);
+void log_statistics_report(TConfig* config, const Team_Info& ours, const Team_Info& theirs, bool flag) {
+  config->rlog("Logging SBE information...", flag);
+  config->rlog("Teammates:", flag);
+  for (const Counter_Line& line : kCounterLines) config->rlog(line.text, (ours.*line.value)(), flag);
+  for (int i = 0; i < 4; ++i) config->rlog(kOurFigureTexts[i], kFigures[i](ours), flag);
+  config->rlog("---------------------------------", flag);
+  config->rlog("Opponents:", flag);
+  for (const Counter_Line& line : kCounterLines) config->rlog(line.text, (theirs.*line.value)(), flag);
+  for (int i = 0; i < 4; ++i) config->rlog(kTheirFigureTexts[i], kFigures[i](theirs), flag);
 }
+
+void TSBE::log_report(bool flag) { log_statistics_report(config_, our_stats, their_stats, flag); }

@@ -32,6 +32,10 @@ class Ball_State {
   bool empty = true;
 };
 
+// The 28 lines of the end-of-run report for both teams' counters, handed
+// line by line to the log facade.
+void log_statistics_report(TConfig* config, const Team_Info& ours, const Team_Info& theirs, bool flag);
+
 const int kBallHistorySize = 50;
 // Number of uniform entries per team; entry 0 stands for no player.
 const int kTeamEntries = 12;

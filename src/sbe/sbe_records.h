@@ -97,7 +97,11 @@ enum Shoot_Outcome {
   shoot_missed = 0,
   shoot_goaled = 1,
   shoot_offside = 2,
-  shoot_caught = 3
+  shoot_caught = 3,
+  // Made by the exact estimator only: a field player (or a goalie who did
+  // not catch it) stopped the shot; play stopped for another reason.
+  shoot_blocked = 4,
+  shoot_stopped = 5
 };
 
 // One pass. The grids take their cell size from the settings at construction
@@ -168,8 +172,8 @@ class Shoot_Info {
   int start_cycle = 0;             // cycle of the view with the ball last at the shooter's feet
   int start_mode = before_kick_off;  // Play_Mode in that cycle
   int end_cycle = 0;               // cycle in which the shot was resolved
-  int catcher_uniform = 0;         // the goalie who had it, for a caught shot
-  int catcher_team = our_team;     // Team_Value of that goalie
+  int catcher_uniform = 0;         // the goalie who had it, for a caught shot (or who blocked it)
+  int catcher_team = our_team;     // Team_Value of that player
   int shooter_uniform = 0;
   Player_Info* shooter = nullptr;  // not owning
   TSBEGrid start_grid;

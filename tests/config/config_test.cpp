@@ -521,3 +521,29 @@ TEST_F(ConfigCommandLine, NoWordsAtAll) {
 }
 
 }  // namespace
+
+TEST(ConfigKeys, StatisticsModeTakesOneOfItsWords) {
+  struct Case {
+    const char* line;
+    int mode;
+    bool legal;
+  };
+  const Case cases[] = {
+      {"statistics_mode exact\n", statistics_exact, true},   {"statistics_mode : classic\n", statistics_classic, true},
+      {"statistics_mode Exact\n", statistics_exact, false},  {"statistics_mode exactly\n", statistics_exact, false},
+      {"statistics_mode\n", statistics_exact, false},
+  };
+  TConfig config;
+  EXPECT_EQ(statistics_classic, config.statistics_mode);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string text = c.line;
+    std::vector<char> line(text.begin(), text.end());
+    line.push_back('\0');
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.legal, config.apply_config_line(line.data()));
+    testing::internal::GetCapturedStdout();
+    if (!c.legal) continue;
+    EXPECT_EQ(c.mode, config.statistics_mode);
+  }
+}

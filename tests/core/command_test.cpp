@@ -220,3 +220,12 @@ TEST(Link, UnknownHostLeavesTheLinkDownSilently) {
 }
 
 }  // namespace
+
+TEST_F(Commands, ExactStatisticsModeInitsWithVersion14) {
+  core_.statistics_mode = statistics_exact;
+  EXPECT_EQ(0, core_.init());
+  EXPECT_EQ(with_zero("(init Kolvado (version 14))"), next());
+  core_.offline = true;
+  EXPECT_EQ(0, core_.init());
+  EXPECT_EQ(with_zero("(init (version 14))"), next());
+}

@@ -105,3 +105,23 @@ TEST_F(Log_Command, BadCommandLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// With statistics_mode exact the replay writes views of client version 14
+// from the shows, and the exact estimator finds the truth's passes.
+TEST_F(Log_Command, ExactStatisticsModeOffline) {
+  log_fixture::write_plain(dir, "a.rcg", match);
+  log_fixture::write_plain(dir, "exact.conf", "statistics_mode exact\n");
+  const Coach_Run run = coach(dir, "--log a.rcg --team Home -o out --truth --no-page -file exact.conf");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string summary = log_fixture::read_file(dir + "/out/a/summary.json");
+  EXPECT_TRUE(contains(summary, "\"statistics_mode\": \"exact\"")) << summary;
+  const std::string truth = log_fixture::read_file(dir + "/out/a/truth.csv");
+  const std::string report = log_fixture::read_file(dir + "/out/a/report.txt");
+  EXPECT_TRUE(contains(truth, ",counter,l,,,,,,,,passes_success,1")) << truth;
+  EXPECT_TRUE(contains(report, "  Success_pass_count: 1\n")) << report;
+  EXPECT_TRUE(contains(log_fixture::read_file(dir + "/out/a/events.csv"), "shot_goal,l,")) << run.err;
+}
+
+}  // namespace

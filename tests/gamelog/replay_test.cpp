@@ -14,7 +14,7 @@
 
 namespace {
 
-void keep(void* context, const char* text) { static_cast<std::vector<std::string>*>(context)->push_back(text); }
+void keep(void* context, const char* text, size_t) { static_cast<std::vector<std::string>*>(context)->push_back(text); }
 
 std::vector<std::string> feed_of(const std::string& path, const char* team, int side, int version) {
   std::vector<std::string> messages;

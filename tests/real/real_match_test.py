@@ -8,6 +8,8 @@ usage: real_match_test.py --root ROOT --build BUILD --work DIR MODE
             (think) answered, no error reply, every advice delivered, the
             report and the pass log written; a match without a goal against
             us is played again, so that the advice is always exercised
+  exact     the same with statistics_mode exact: the coach inits with client
+            version 14 and its summary says the exact mode made it
   world     the world as the coach read it from each view equals the game
             log's show of that step (our team on the right)
   team-cmd  our team started by a user's start command
@@ -105,10 +107,10 @@ def coach_steps(run, team):
     return done, sorted(steps - answered), said, eye
 
 
-def whole(args, env):
+def whole(args, env, *options):
     cycles = 6000
     for attempt in range(1, 4):
-        status, run, output = play(args, env, "match%d" % attempt, "--cycles", str(cycles))
+        status, run, output = play(args, env, "match%d" % attempt, "--cycles", str(cycles), *options)
         print(output)
         if status != 0:
             return fail("real_match.sh ended with %d" % status, run)
@@ -161,6 +163,8 @@ def whole(args, env):
         for name in ("coach/datacomp/events.csv", "coach/datacomp/summary.json", "match_report.html"):
             if not os.path.exists(os.path.join(run, name)):
                 return fail("no " + name, run)
+        if options and not exact_mode_seen(run):
+            return fail("no init of client version 14, or a summary without the exact mode", run)
         teams = team_line(run)
         against = int(teams[5])
         print("match %d: %d goals against us, %d advice messages said, %d delivered, %d refused as play resumed"
@@ -170,6 +174,20 @@ def whole(args, env):
                 return fail("goals against us and no advice said", run)
             return 0
     return fail("three matches without a goal against us: the advice was never exercised")
+
+
+def exact_mode_seen(run):
+    inits = [l for l in lines(run, "match.rcl") if "Recv Kolvado_Coach: (init " in l]
+    summary = "\n".join(lines(run, "coach/datacomp/summary.json"))
+    return (len(inits) == 1 and inits[0].endswith("(init Kolvado (version 14))")
+            and '"statistics_mode": "exact"' in summary)
+
+
+def exact(args, env):
+    conf = os.path.join(args.work, "exact.conf")
+    with open(conf, "w") as f:
+        f.write("export_stats on\nstatistics_mode exact\n")
+    return whole(args, env, "--coach-conf", conf)
 
 
 def world(args, env):
@@ -361,7 +379,7 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("mode", choices=("peers", "whole", "world", "team-cmd", "ports", "interrupt"))
+    parser.add_argument("mode", choices=("peers", "whole", "exact", "world", "team-cmd", "ports", "interrupt"))
     args = parser.parse_args()
     try:
         env_file, reason = peers_env(args.root)
@@ -379,6 +397,8 @@ def main():
         env.pop(name, None)
     if args.mode == "whole":
         return whole(args, env)
+    if args.mode == "exact":
+        return exact(args, env)
     if args.mode == "world":
         return world(args, env)
     if args.mode == "team-cmd":

@@ -38,8 +38,12 @@ import real_match  # noqa: E402
 # step is at most this far from its own.
 EVENT_WINDOW = 2
 
-def coach_events(work_dir, our_side):
-    """Counts from datacomp/events.csv by team ("ours"/"theirs"), or None."""
+def coach_events(work_dir, our_side, blocked_as_passes=False):
+    """Counts from datacomp/events.csv by team ("ours"/"theirs"), or None.
+    With blocked_as_passes (the exact statistics mode), a blocked shot also
+    counts as the truth files it: a completed pass when a teammate stopped
+    it, an interception when an opponent did ("blocked_to_ours",
+    "blocked_to_theirs")."""
     path = os.path.join(work_dir, "datacomp", "events.csv")
     if not os.path.exists(path):
         return None
@@ -52,6 +56,12 @@ def coach_events(work_dir, our_side):
             c[kind] = c.get(kind, 0) + 1
             if kind == "pass" and row.get("Side2") and row.get("Side2") != row.get("Side1"):
                 c["interceptions"] = c.get("interceptions", 0) + 1
+            if blocked_as_passes and kind == "shot_blocked" and row.get("Side2"):
+                mate = row.get("Side2") == row.get("Side1")
+                c["blocked_to_ours" if mate else "blocked_to_theirs"] = c.get(
+                    "blocked_to_ours" if mate else "blocked_to_theirs", 0) + 1
+                if not mate:
+                    c["interceptions"] = c.get("interceptions", 0) + 1
     return counts
 
 
@@ -66,6 +76,13 @@ def team_rows(report, events, truth):
     shots = None
     if events is not None:
         shots = sum(v for k, v in events.items() if k.startswith("shot_"))
+        # The exact mode's blocked shots, filed as passes by the truth.
+        blocked = events.get("blocked_to_ours", 0) + events.get("blocked_to_theirs", 0)
+        if blocked:
+            report = dict(report)
+            report["Pass count"] = report.get("Pass count", 0) + blocked
+            report["Success_pass_count"] = report.get("Success_pass_count", 0) + events.get("blocked_to_ours", 0)
+            shots -= blocked
     return [
         ("passes", report.get("Pass count"), truth.get("passes")),
         ("completed passes", report.get("Success_pass_count"), truth.get("passes_success")),
@@ -124,14 +141,25 @@ def coach_event_list(work_dir):
     return out
 
 
-def truth_event_list(truth_path):
-    """The true passes and shots (contested ones left out), same shape."""
+def truth_event_list(truth_path, blocked_shots=False):
+    """The true passes and shots (contested ones left out), same shape. With
+    blocked_shots (the exact statistics mode, whose blocked shots are shots,
+    not passes), a shot that ended at a field player (a "touch" row with the
+    detail "shot" whose kick also has a "pass" row) counts as a shot."""
     out = {"passes": [], "shots": []}
+    touched_shots = []
     with open(truth_path, newline="") as f:
         for row in csv.DictReader(f):
             if row["event"] in ("pass", "shot") and row["detail"] != "contested" and row["unum"]:
                 out["passes" if row["event"] == "pass" else "shots"].append(
                     (row["side"], int(row["unum"]), int(row["cycle"])))
+            elif (blocked_shots and row["event"] == "touch" and row["detail"] == "shot" and row["other_unum"]
+                  and row["value"]):
+                touched_shots.append((row["other_side"], int(row["other_unum"]), int(row["value"])))
+    for shot in touched_shots:
+        if shot in out["passes"]:
+            out["passes"].remove(shot)
+            out["shots"].append(shot)
     return out
 
 
@@ -151,17 +179,18 @@ def match_events(coach, truth):
     return matched, len(coach), len(truth)
 
 
-def event_scores(work_dir, truth_path):
+def event_scores(work_dir, truth_path, blocked_shots=False):
     coach = coach_event_list(work_dir)
     if coach is None:
         return None
-    truth = truth_event_list(truth_path)
+    truth = truth_event_list(truth_path, blocked_shots)
     return {k: match_events(coach[k], truth[k]) for k in ("passes", "shots")}
 
 
-def one_real_match(build_dir, work_root, index, cycles):
+def one_real_match(build_dir, work_root, index, cycles, statistics_mode="classic"):
     work = os.path.join(work_root, "real%d" % index)
-    run = real_match.play(build_dir, work, cycles=cycles, timeout=max(300.0, cycles * 0.05))
+    run = real_match.play(build_dir, work, cycles=cycles, timeout=max(300.0, cycles * 0.05),
+                          coach_conf_extra="statistics_mode %s\n" % statistics_mode)
     if run.coach_status != 0 or not os.path.exists(run.rcg):
         raise RuntimeError("real match %d: coach status %s, server status %s" %
                            (index, run.coach_status, run.server_status))
@@ -176,14 +205,15 @@ def one_real_match(build_dir, work_root, index, cycles):
         report = practice.parse_report(f.read())
     our_side, counters, passes = practice.read_truth(truth_path, team="Home")
     their_side = "r" if our_side == "l" else "l"
-    events = coach_events(run.coach_dir, our_side)
+    events = coach_events(run.coach_dir, our_side, blocked_as_passes=statistics_mode == "exact")
     tables = {
         "ours": team_rows(report["ours"], events and events["ours"], counters[our_side]),
         "theirs": team_rows(report["theirs"], events and events["theirs"], counters[their_side]),
     }
     our_passes = [p for p in passes if p["side"] == our_side]
     log = practice.read_pass_log(os.path.join(run.coach_dir, "datacomp", "coachlog"))
-    return index, tables, match_pass_log(log, our_passes), None, event_scores(run.coach_dir, truth_path)
+    return index, tables, match_pass_log(log, our_passes), None, event_scores(
+        run.coach_dir, truth_path, blocked_shots=statistics_mode == "exact")
 
 
 def one_match(build_dir, work_root, seed):
@@ -228,6 +258,8 @@ def main(argv):
     parser.add_argument("--first-seed", type=int, default=1)
     parser.add_argument("--real", type=int, default=0, help="play N real matches instead")
     parser.add_argument("--cycles", type=int, default=6000, help="cycles of a real match")
+    parser.add_argument("--statistics-mode", choices=("classic", "exact"), default="classic",
+                        help="the coach's statistics_mode in the real matches")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--csv", default="accuracy.csv")
     parser.add_argument("--work", default=None, help="folder for the matches' files (default: a temporary one)")
@@ -242,7 +274,8 @@ def main(argv):
     if args.real > 0:
         seeds = list(range(1, args.real + 1))
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, min(args.jobs, args.real))) as pool:
-            for result in pool.map(lambda i: one_real_match(args.build, work_root, i, args.cycles), seeds):
+            for result in pool.map(lambda i: one_real_match(args.build, work_root, i, args.cycles,
+                                                            args.statistics_mode), seeds):
                 results.append(result)
                 print("real match %d done" % result[0], file=sys.stderr)
         print("Accuracy over %d real matches of %d cycles (the sample team against itself, the coach for Home): "

@@ -40,6 +40,9 @@ EVENT_TYPES = {
     "shot_offside": ("shot", "offside"),
     "shot_caught": ("shot", "caught"),
     "shot_open": ("shot", "open"),
+    # Written by the exact statistics mode only.
+    "shot_blocked": ("shot", "blocked"),
+    "shot_stopped": ("shot", "stopped"),
 }
 
 # Pitch measures in metres (the length, width and goal width come from the
@@ -66,6 +69,8 @@ SHOT_COLOURS = {
     "caught": "#ff922b",
     "open": "#ffffff",
 }
+# Shot results of the exact statistics mode: drawn, not in the legend.
+EXACT_SHOT_COLOURS = {"blocked": "#adb5bd", "stopped": "#e9ecef"}
 PASS_DASHES = {"completed": None, "intercepted": "1.4 0.8", "stopped": "0.05 0.7", "open": None}
 PITCH_GREEN = "#2f6b3a"
 LINE_COLOUR = "#e9f5ec"
@@ -420,7 +425,7 @@ def dribble_mark(event):
 
 
 def shot_mark(event):
-    colour = SHOT_COLOURS[event["result"]]
+    colour = SHOT_COLOURS.get(event["result"]) or EXACT_SHOT_COLOURS[event["result"]]
     parts = ['<g class="mark shot %s" data-kind="shot" data-result="%s" data-team="%s">%s' % (
         event["result"], event["result"], event["side1"], event_title(event))]
     if event["x2"] is not None:
