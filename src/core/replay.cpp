@@ -236,8 +236,10 @@ bool write_page(std::string* problem) {
 // The messages of a match between the thread that reads the log and builds
 // them and the main thread, which alone runs the coach's chain. They go in
 // batches of about 32 KiB, a few batches at most, so that the threads meet
-// seldom. In a batch each message is its kind byte, its length (4 bytes),
-// its text and a zero byte, one after another.
+// seldom: the chain, the faster of the two, waits until half the slots are
+// full (or the match is read), so that it is woken once every few batches.
+// In a batch each message is its kind byte, its length (4 bytes), its text
+// and a zero byte, one after another.
 class Message_Queue {
  public:
   // A message for the coach, or our team's name (known with the init reply).
@@ -267,7 +269,7 @@ class Message_Queue {
   // and empty.
   bool take(std::string* batch) {
     std::unique_lock<std::mutex> lock(mutex_);
-    ready_.wait(lock, [this] { return count_ > 0 || closed_; });
+    if (count_ == 0) ready_.wait(lock, [this] { return count_ >= kWakeCount || closed_; });
     if (count_ == 0) return false;
     batch->swap(slots_[head_]);
     slots_[head_].clear();
@@ -280,6 +282,7 @@ class Message_Queue {
 
  private:
   static const int kSlots = 8;
+  static const int kWakeCount = kSlots / 2;
   static const size_t kBatchSize = 32 * 1024;
 
   void hand_over() {
@@ -287,9 +290,9 @@ class Message_Queue {
     std::unique_lock<std::mutex> lock(mutex_);
     room_.wait(lock, [this] { return count_ < kSlots; });
     slots_[(head_ + count_) % kSlots].swap(filling_);
-    ++count_;
+    const bool enough = ++count_ >= kWakeCount;
     lock.unlock();
-    ready_.notify_one();
+    if (enough) ready_.notify_one();
     filling_.clear();
   }
 

@@ -89,6 +89,9 @@ Coach_Feed::Coach_Feed(Message_Sink sink, void* context, int client_version)
       last_mode_(),
       kicked_off_(false),
       previous_cycle_(0),
+      previous_view_(0),
+      previous_players_(0),
+      previous_length_(0),
       types_(),
       kicks_(),
       catches_(),
@@ -220,7 +223,9 @@ const std::string& Coach_Feed::prefix_of(int side, int index, bool goalie) {
 // (see_global T ((g r) 52.5 0) ((g l) -52.5 0) ((b) X Y VX VY)
 //  ((p "TEAM" N[ goalie]) X Y VX VY BODY NECK[ POINT_DIR][ t|k|f][ y|r]) ...)
 void Coach_Feed::view(const Log_Show& show) {
-  Text_Builder b(text_, sizeof text_);
+  const int current = 1 - previous_view_;
+  char* const text = views_text_[current];
+  Text_Builder b(text, sizeof views_text_[current]);
   b.add("(see_global ");
   b.add_int(show.cycle);
   b.add(" ((g r) 52.5 0) ((g l) -52.5 0) ((b) ");
@@ -266,9 +271,11 @@ void Coach_Feed::view(const Log_Show& show) {
                                                  p.x_text.length, p.y_text.length});
     }
   }
-  previous_players_.assign(text_ + players_start, b.length - players_start);
+  previous_view_ = current;
+  previous_players_ = players_start;
+  previous_length_ = b.length - players_start;
   b.add_char(')');
-  emit(text_, b.length);
+  emit(text, b.length);
   ++views_;
 }
 
@@ -281,10 +288,12 @@ void Coach_Feed::half_time_view(int cycle) {
   b.add("(see_global ");
   b.add_int(cycle);
   b.add(" ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)");
+  const char* const players = views_text_[previous_view_] + previous_players_;
   for (const Written_Player& w : previous_written_) {
-    const double x = number_value(Token{previous_players_.c_str() + w.x_at, w.x_length});
-    const double y = number_value(Token{previous_players_.c_str() + w.y_at, w.y_length});
-    if (x * x + y * y > kCircle * kCircle) b.add(previous_players_.c_str() + w.start, w.length);
+    if (w.start + w.length > previous_length_) continue;
+    const double x = number_value(Token{players + w.x_at, w.x_length});
+    const double y = number_value(Token{players + w.y_at, w.y_length});
+    if (x * x + y * y > kCircle * kCircle) b.add(players + w.start, w.length);
   }
   b.add_char(')');
   emit(text_);

@@ -74,7 +74,12 @@ class Coach_Feed {
   char last_mode_[kNameSize];
   bool kicked_off_;
   int previous_cycle_;
-  std::string previous_players_;  // the players of the previous view, as written
+  // The views are written in turn into two buffers, so that the players of
+  // the previous view stay there as written while the next one is built.
+  char views_text_[2][16384];
+  int previous_view_;          // the buffer of the previous view
+  size_t previous_players_;    // where its players start
+  size_t previous_length_;     // and their length
   struct Written_Player {
     size_t start;
     size_t length;

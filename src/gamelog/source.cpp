@@ -148,7 +148,10 @@ void Log_Source::inflate_ahead() {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(p.mutex);
-      p.changed.wait(lock, [&p] { return p.stop || p.count < Pipeline::kPieces; });
+      // Once all pieces are full, the reader empties half of them before
+      // this thread is woken again.
+      if (p.count == Pipeline::kPieces)
+        p.changed.wait(lock, [&p] { return p.stop || p.count <= Pipeline::kPieces / 2; });
       if (p.stop) break;
     }
     char* const piece = p.pieces[tail].data();
@@ -182,9 +185,9 @@ long Log_Source::read(char* buffer, size_t size) {
   if (p.offset == p.sizes[p.head]) {
     p.offset = 0;
     p.head = (p.head + 1) % Pipeline::kPieces;
-    --p.count;
+    const bool room = --p.count <= Pipeline::kPieces / 2;
     lock.unlock();
-    p.changed.notify_all();
+    if (room) p.changed.notify_all();
   }
   return static_cast<long>(n);
 }
