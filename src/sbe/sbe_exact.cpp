@@ -219,6 +219,15 @@ void add_touch(Exact_Step* step, Team_Value team, int unum, int kind) {
   touch.kind = kind;
 }
 
+void remove_touch(Exact_Step* step, Team_Value team, int unum) {
+  int kept = 0;
+  for (int i = 0; i < step->touch_count; ++i) {
+    const Touch& t = step->touches[i];
+    if (t.team != team || t.unum != unum) step->touches[kept++] = t;
+  }
+  step->touch_count = kept;
+}
+
 Team_Value opponents_of(Team_Value team) { return team == our_team ? their_team : our_team; }
 }  // namespace
 
@@ -251,28 +260,36 @@ int TSBE_Exact::nearest_tackler(const Exact_Step& step, Team_Value team) const {
 void TSBE_Exact::find_touches(Exact_Step* step) {
   if (!have_previous_) return;
   const bool changed = ball_changed();
+  const int event = info_->referee_event;
+  const bool foul_called =
+      prev_mode_ == play_on && info_->play_mode != play_on && (event == foul_l || event == foul_r);
+  // The team that fouled, when the referee called a foul in this step.
+  const Team_Value fouling = (event == foul_l) == (info_->side == side_left) ? our_team : their_team;
   for (int team = 0; team < 2; ++team) {
     for (int unum = 1; unum <= 11; ++unum) {
       const Team_Value t = static_cast<Team_Value>(team);
       const World_Player_Info& w = world(t, unum);
       const Exact_Player_State& s = players_[team][unum];
       if (!w.seen || !s.seen) continue;
-      if (w.kick_flag && s.pos.dist(prev_ball_pos_) <= areas_[team][unum] + kReachMargin)
+      if (w.kick_flag && s.pos.dist(prev_ball_pos_) <= areas_[team][unum] + kReachMargin) {
         add_touch(step, t, unum, touch_kick);
+        // In the step of a called foul the charged team's kick reached the
+        // ball only when it came before the foul: then the kicker is the
+        // one charged, and his foul flag shows in the next view. A kick
+        // after the foul missed (play had stopped).
+        if (foul_called && t != fouling) step->foul_kicks[team] |= 1u << unum;
+      }
       else if (changed && w.tackle_flag && !s.tackle_flag && within_tackle_reach(s.pos, s.body_angle, prev_ball_pos_))
         add_touch(step, t, unum, touch_tackle);
     }
   }
   // The onset of a foul flag: the foul was in this step when the ball
-  // changed in play (or the referee called the foul) and nobody else
-  // touched it; else, when he kicked in the step before, his kick flag hid
-  // the foul flag then.
-  const int event = info_->referee_event;
-  const bool foul_called =
-      prev_mode_ == play_on && info_->play_mode != play_on && (event == foul_l || event == foul_r);
-  const bool changed_in_play = changed && (info_->play_mode == play_on || foul_called);
+  // changed in play and nobody else touched it; else, when he kicked in the
+  // step before, his kick flag hid the foul flag then. A foul the referee
+  // called in this step names its tackler by the ball's spot (below).
+  const bool changed_in_play = changed && info_->play_mode == play_on;
   const int flagged = step->touch_count;
-  for (int team = 0; team < 2; ++team) {
+  for (int team = 0; team < 2 && !foul_called; ++team) {
     for (int unum = 1; unum <= 11; ++unum) {
       const Team_Value t = static_cast<Team_Value>(team);
       const Exact_Player_State& s = players_[team][unum];
@@ -295,7 +312,7 @@ void TSBE_Exact::find_touches(Exact_Step* step) {
   // where the fouler stood (outside the penalty area when he was in it:
   // the nearest of his team in tackle reach is taken then).
   if (foul_called) {
-    const Team_Value team = (event == foul_l) == (info_->side == side_left) ? our_team : their_team;
+    const Team_Value team = fouling;
     int fouler = 0;
     for (int unum = 1; unum <= 11 && fouler == 0; ++unum) {
       const TPoint pos = step->prev_pos[team][unum];
@@ -318,6 +335,10 @@ void TSBE_Exact::find_touches(Exact_Step* step) {
 void TSBE_Exact::add_late_fouls(const Exact_Step& step, Exact_Step* pending) {
   for (int team = 0; team < 2; ++team) {
     for (int unum = 1; unum <= 11; ++unum) {
+      if ((pending->foul_kicks[team] & (1u << unum)) != 0) {
+        const Team_Value t = static_cast<Team_Value>(team);
+        if (!(world(t, unum).foul_flag && !players_[team][unum].foul_flag)) remove_touch(pending, t, unum);
+      }
       if ((step.late_fouls[team] & (1u << unum)) == 0) continue;
       const Team_Value tackler_team = opponents_of(static_cast<Team_Value>(team));
       const int tackler = nearest_tackler(*pending, tackler_team);
@@ -342,6 +363,7 @@ void TSBE_Exact::fill_step(Exact_Step* step) {
   step->touch_count = 0;
   for (int team = 0; team < 2; ++team) {
     step->late_fouls[team] = 0;
+    step->foul_kicks[team] = 0;
     unsigned kicks = 0;
     for (int unum = 1; unum <= 11; ++unum) {
       const World_Player_Info& w = world(static_cast<Team_Value>(team), unum);

@@ -53,6 +53,9 @@ struct Exact_Step {
   // bit unum: his foul flag began in this view, but the foul was in the
   // step before (his kick flag then hid it).
   unsigned late_fouls[2] = {0, 0};
+  // bit unum: his kick in the step of a called foul, a touch only if the
+  // next view shows him charged.
+  unsigned foul_kicks[2] = {0, 0};
 };
 
 // What the estimator keeps of one player from the previous view, and what

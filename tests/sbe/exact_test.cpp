@@ -239,6 +239,40 @@ TEST(ExactStatistics, FoulChargeNamesTheNearestOpponentInTackleReach) {
   }
 }
 
+// A foul called in the step in which the charged player kicks: his kick
+// reached the ball only when it came first, and then the next view shows
+// him charged; else the tackler alone touched it, and his movement ends at
+// once, stopped by the referee.
+TEST(ExactStatistics, KickInTheStepOfACalledFoulCountsWhenTheKickerIsCharged) {
+  struct Case {
+    const char* name;
+    const char* next_tail;  // our 10 in the view after the foul
+    int our_passes, their_passes;
+  };
+  const Case cases[] = {
+      {"kick before the foul: contested", "f", 0, 0},
+      {"kick after the foul missed: their 5 intercepts, the referee stops his ball", "", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exact_Scenario s;
+    std::vector<Row> rows = pass_from_9("", false);
+    rows[4].players.push_back(T(5, 6.5f, 1.0f));
+    rows[5] = {15, "foul_charge_r", 6.5f, 1.0f, 0.0f, 0.0f, {O(9, -0.5f, 0.0f), O(10, 8.0f, 0.0f, "k"), T(5, 6.6f, 1.0f)}};
+    rows.push_back({15, "free_kick_l", 6.5f, 1.0f, 0.0f, 0.0f,
+                    {O(9, -0.5f, 0.0f), O(10, 8.0f, 0.0f, c.next_tail), T(5, 6.7f, 1.0f)}});
+    s.feed_all(rows);
+    EXPECT_EQ(c.our_passes, s.sbe->our_stats.pass_count());
+    EXPECT_EQ(0, s.sbe->our_stats.success_pass_count());
+    EXPECT_EQ(c.their_passes, s.sbe->their_stats.pass_count());
+    if (c.their_passes == 1) {
+      ASSERT_NE(nullptr, s.sbe->their_players[5].sent_passes.head);
+      EXPECT_EQ(pass_stopped, s.sbe->their_players[5].sent_passes.head->outcome);
+    }
+    EXPECT_EQ("10 0\n", s.pass_log());
+  }
+}
+
 TEST(ExactStatistics, RefereeStopsThePassWithTheServersWords) {
   struct Case {
     const char* word;
