@@ -166,14 +166,31 @@ def whole(args, env, *options):
         if options and not exact_mode_seen(run):
             return fail("no init of client version 14, or a summary without the exact mode", run)
         teams = team_line(run)
-        against = int(teams[5])
+        ours = 0 if teams[2] == "Kolvado" else 1
+        against = int(teams[5 - ours])
+        called = advice_called_for(run, ours, int(teams[4 + ours]), against)
         print("match %d: %d goals against us, %d advice messages said, %d delivered, %d refused as play resumed"
               % (attempt, against, len(said), len(delivered), len(refused)))
-        if against > 0:
-            if not said:
-                return fail("goals against us and no advice said", run)
+        if said:
             return 0
-    return fail("three matches without a goal against us: the advice was never exercised")
+        if called:
+            return fail("the score called for advice (%s) and none was said" % called, run)
+    return fail("three matches whose score called for no advice: the advice was never exercised")
+
+
+def advice_called_for(run, ours, our_score, their_score):
+    """Why the match's score certainly called for advice, or None. The coach
+    answers a goal difference that fell below the one it last acted on, and
+    speaks at every stoppage after cycle 5000 while the score is not level
+    (time_up is one). A goal against us after our own first goal may only
+    level the score it never acted on, which calls for nothing."""
+    goals = [l.split()[2] for l in lines(run, "match.rcg") if l.startswith("(playmode ")
+             and re.match(r"goal_[lr]\)?$", l.split()[2].rstrip(")"))]
+    if goals and goals[0].startswith("goal_" + "lr"[1 - ours]):
+        return "the first goal was against us"
+    if our_score != their_score:
+        return "the score is not level at the end"
+    return None
 
 
 def exact_mode_seen(run):
