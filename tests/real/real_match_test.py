@@ -86,13 +86,18 @@ def team_line(run):
 
 def coach_steps(run, team):
     """From the text log: the coach's (done) count, the steps after its (eye
-    on) in which it sent none, and the cycles of its says."""
+    on) in which it sent none, the cycles of its says, and the cycles of those
+    the game log records (it leaves out what is said in before_kick_off, as
+    at half time, and in time_over)."""
     prefix = "Recv %s_Coach: " % team
     eye = None
-    steps, answered, said = set(), set(), []
+    steps, answered, said, recorded = set(), set(), [], []
     done = 0
+    mode = "before_kick_off"
     for line in lines(run, "match.rcl"):
         stamp, _, text = line.partition("\t")
+        if text.startswith("(referee "):
+            mode = text[len("(referee "):].rstrip(")")
         if text.startswith(prefix):
             command = text[len(prefix):]
             if command.startswith("(eye on)") and eye is None:
@@ -102,9 +107,11 @@ def coach_steps(run, team):
                 answered.add(stamp)
             elif command.startswith("(say "):
                 said.append(int(stamp.split(",")[0]))
+                if mode not in ("before_kick_off", "time_over"):
+                    recorded.append(said[-1])
         if eye is not None and stamp != eye and text.startswith("Recv ") and "(done)" in text:
             steps.add(stamp)
-    return done, sorted(steps - answered), said, eye
+    return done, sorted(steps - answered), said, recorded, eye
 
 
 def whole(args, env, *options):
@@ -125,7 +132,7 @@ def whole(args, env, *options):
         missed = [l for l in lines(run, "server.err") if l.startswith("Someone missed a cycle")]
         if missed:
             return fail("the server waited in vain: %s" % missed[:3], run)
-        done, unanswered, said, eye = coach_steps(run, "Kolvado")
+        done, unanswered, said, recorded, eye = coach_steps(run, "Kolvado")
         if eye is None or done < cycles:
             return fail("the coach sent (eye on) %s and %d (done)" % (eye, done), run)
         if unanswered:
@@ -134,7 +141,7 @@ def whole(args, env, *options):
         if views < done:
             return fail("%d views read, fewer than the %d (think) answered" % (views, done), run)
         delivered = [l for l in lines(run, "match.rcg") if l.startswith("(msg ") and "(online_coach_left " in l]
-        before_end = [c for c in said if c < cycles]
+        before_end = [c for c in recorded if c < cycles]
         # A player may take a set play in the very step in which the coach
         # speaks on the view of the stopped play: the server then counts
         # the batch as said in play_on, where each kind of message is allowed
@@ -298,7 +305,7 @@ def team_cmd(args, env, env_file):
     teams = team_line(run)
     if teams is None or teams[2] != "MyTeam":
         return fail("MyTeam did not play on the left: %s" % teams, run)
-    done, unanswered, _, _ = coach_steps(run, "MyTeam")
+    done, unanswered, _, _, _ = coach_steps(run, "MyTeam")
     if unanswered or done < 600:
         return fail("%d (done), steps without one: %s" % (done, unanswered[:10]), run)
     return 0
