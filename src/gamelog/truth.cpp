@@ -129,9 +129,10 @@ bool Log_Truth::open(const char* path, std::string* error) {
   return true;
 }
 
-void Log_Truth::row(int cycle, const char* event, int side, int unum, const double* pos, const double* vel,
-                    int other_side, int other_unum, const char* detail, long value, bool has_value) {
-  if (file_ == nullptr) return;
+void write_truth_row(std::FILE* file, int cycle, const char* event, int side, int unum, const double* pos,
+                     const double* vel, int other_side, int other_unum, const char* detail, long value,
+                     bool has_value) {
+  if (file == nullptr) return;
   char side_text[2] = {side >= 0 ? side_letter(side) : '\0', '\0'};
   char other_text[2] = {other_side >= 0 ? side_letter(other_side) : '\0', '\0'};
   char unum_text[8] = "";
@@ -144,8 +145,13 @@ void Log_Truth::row(int cycle, const char* event, int side, int unum, const doub
   if (vel != nullptr) std::snprintf(vel_text, sizeof vel_text, "%.6g,%.6g", vel[0], vel[1]);
   char value_text[24] = "";
   if (has_value) std::snprintf(value_text, sizeof value_text, "%ld", value);
-  std::fprintf(file_, "%d,%s,%s,%s,%s,%s,%s,%s,%.40s,%s\n", cycle, event, side_text, unum_text, pos_text, vel_text,
+  std::fprintf(file, "%d,%s,%s,%s,%s,%s,%s,%s,%.40s,%s\n", cycle, event, side_text, unum_text, pos_text, vel_text,
                other_text, other_unum_text, detail, value_text);
+}
+
+void Log_Truth::row(int cycle, const char* event, int side, int unum, const double* pos, const double* vel,
+                    int other_side, int other_unum, const char* detail, long value, bool has_value) {
+  write_truth_row(file_, cycle, event, side, unum, pos, vel, other_side, other_unum, detail, value, has_value);
 }
 
 void Log_Truth::end_pass(int cycle, const char* outcome, int to_side, int to_unum) {

@@ -1,8 +1,7 @@
 // The exact truth of a recorded match: every touch of the ball read from the
 // players' command counters and state bits in the shows, the ball's
 // movements between touches (passes, interceptions, dribbles, shots) and the
-// counters of both teams and every player, written as truth.csv in the
-// layout of the practice server's ground truth.
+// counters of both teams and every player, written as truth.csv.
 #ifndef GAMELOG_TRUTH_H
 #define GAMELOG_TRUTH_H
 
@@ -13,8 +12,57 @@
 
 namespace gamelog {
 
-// The header of truth.csv (the practice server writes the same).
+// truth.csv, written here and by the practice server's ground truth (one
+// header line, then one event a line):
+//   cycle,event,side,unum,x,y,vx,vy,other_side,other_unum,detail,value
+// Sample:
+//   0,team,l,,,,,,,,Kolvado,
+//   0,seed,,,,,,,,,7,
+//   0,play_mode,,,0,0,,,,,kick_off_l,
+//   0,kick,l,11,0,0,-1.2,0.4,,,kickoff,
+//   14,touch,l,7,-12.3,1.5,0.52,0.02,l,11,pass,0
+//   0,pass,l,11,0,0,,,l,7,success,14
+//   6000,counter,l,,,,,,,,passes,123
+// Events:
+//   team, seed       the team names and the match's seed (detail), first
+//   play_mode        every referee word (detail), with the ball's position
+//   kick             every kick: the kicker, the ball where it was kicked
+//                    and its velocity right after; detail the kicker's intent
+//                    (pass, dribble, shoot, clear, kickoff, tackle)
+//   touch            every touch that ends a ball movement: who got the ball
+//                    (empty for players of both teams), the ball, the kicker
+//                    in other_*, what the movement was (pass, interception,
+//                    dribble, contested, shot) in detail, its kick's cycle in value
+//   pass             a finished pass, at its kick's cycle (the cycle the
+//                    coach's pass log names): kicker, start point, receiver
+//                    in other_*, outcome in detail (success, interception,
+//                    stopped_offside, stopped_caught, stopped_out,
+//                    stopped_goal, stopped_other; contested for one that
+//                    ended at both teams and does not count), end cycle in value
+//   dribble          a pass that came back to its kicker, at its kick's cycle
+//   shot             a shot at its kick's cycle: shooter, start, velocity,
+//                    outcome in detail (goal, missed, caught, offside, other),
+//                    end cycle in value; a shot that a field player takes
+//                    becomes a pass row instead
+//   goal             the scoring side, the last kicker in other_*, where the
+//                    ball crossed the line, the new score "L-R" in detail
+//   catch            the goalie who caught the ball
+//   out              where the ball left the field, the last kicker in
+//                    other_*, the set piece that follows in detail
+//   offside          the player caught offside
+//   counter          at the end: one per counter (detail) and team (unum
+//                    empty) or player (unum 1..11), the count in value
+//   end              the last line: the final score in detail
+// For a team, passes = passes_success + passes_intercepted + passes_stopped,
+// and shots = shots_goal + shots_missed + shots_caught + shots_offside +
+// shots_other.
 extern const char kTruthHeader[];
+
+// Writes one row of truth.csv: a side below 0, a unum of 0, a null pos or
+// vel and a value without has_value leave their fields empty.
+void write_truth_row(std::FILE* file, int cycle, const char* event, int side, int unum, const double* pos,
+                     const double* vel, int other_side, int other_unum, const char* detail, long value,
+                     bool has_value);
 
 struct Truth_Team_Counts {
   int kicks = 0;

@@ -7,8 +7,6 @@
 
 namespace practice {
 
-const char kTruthHeader[] = "cycle,event,side,unum,x,y,vx,vy,other_side,other_unum,detail,value";
-
 const Team_Counter kTeamCounters[] = {
     {"kicks", &Team_Counts::kicks},
     {"passes", &Team_Counts::passes},
@@ -49,48 +47,16 @@ const Player_Counter kPlayerCounters[] = {
 const size_t kPlayerCounterCount = sizeof kPlayerCounters / sizeof kPlayerCounters[0];
 
 namespace {
-const double kStoppedSpeed = 0.1;
-const double kShotTolerance = 6.0;
-
-double norm360(double a) {
-  double r = std::fmod(a, 360.0);
-  if (r < 0.0) r += 360.0;
-  return r;
-}
-
-// Whether angle lies on the arc from first to second, swept towards
-// increasing angles when increasing is set (ends included).
-bool on_arc(double first, double second, bool increasing, double angle) {
-  if (increasing) return norm360(angle - first) <= norm360(second - first);
-  return norm360(first - angle) <= norm360(first - second);
-}
-
 // The ball moves away from the goal the kicker's team defends.
 bool fits_team(int side, double vx) { return side == 0 ? vx > 0.0 : vx < 0.0; }
 }  // namespace
 
 int ball_reaches_goal(Vec2 pos, Vec2 vel) {
-  const double lateral = kGoalHalfWidth + kPitchHalfWidth;
-  for (int step = 0; step < 1000; ++step) {
-    if (vel.length() <= kStoppedSpeed) return 0;
-    pos += vel;
-    vel = vel * 0.94;
-    if (pos.y <= -kPitchHalfWidth || pos.y >= kPitchHalfWidth) return 0;
-    const double t = std::trunc(pos.y);
-    if (pos.x <= -kPitchHalfLength + kGoalAreaLength && std::fabs(t) < lateral) return -1;
-    if (pos.x >= kPitchHalfLength - kGoalAreaLength && std::fabs(t) < lateral) return 1;
-  }
-  return 0;
+  return gamelog::truth_ball_reaches_goal(pos.x, pos.y, vel.x, vel.y, kGoalHalfWidth);
 }
 
 bool heads_between_posts(Vec2 kick_point, Vec2 vel, int goal) {
-  if (goal != 1 && goal != -1) return false;
-  const double x = goal * kPitchHalfLength;
-  const double to_a = (Vec2(x, -kGoalHalfWidth) - kick_point).angle_deg();
-  const double to_b = (Vec2(x, kGoalHalfWidth) - kick_point).angle_deg();
-  const double d = vel.angle_deg();
-  if (goal == 1) return on_arc(to_a - kShotTolerance, to_b + kShotTolerance, true, d);
-  return on_arc(to_a + kShotTolerance, to_b - kShotTolerance, false, d);
+  return gamelog::truth_heads_between_posts(kick_point.x, kick_point.y, vel.x, vel.y, goal, kGoalHalfWidth);
 }
 
 Ground_Truth::~Ground_Truth() {
@@ -109,21 +75,10 @@ bool Ground_Truth::open(const std::string& path, std::string* error) {
 
 void Ground_Truth::row(int cycle, const char* event, int side, int unum, const Vec2* pos, const Vec2* vel,
                        int other_side_value, int other_unum, const char* detail, long value, bool has_value) {
-  if (file_ == nullptr) return;
-  char side_text[2] = {side >= 0 ? side_letter(side) : '\0', '\0'};
-  char other_text[2] = {other_side_value >= 0 ? side_letter(other_side_value) : '\0', '\0'};
-  char unum_text[8] = "";
-  char other_unum_text[8] = "";
-  if (unum > 0) std::snprintf(unum_text, sizeof unum_text, "%d", unum);
-  if (other_unum > 0) std::snprintf(other_unum_text, sizeof other_unum_text, "%d", other_unum);
-  char pos_text[64] = ",";
-  char vel_text[64] = ",";
-  if (pos != nullptr) std::snprintf(pos_text, sizeof pos_text, "%.6g,%.6g", pos->x, pos->y);
-  if (vel != nullptr) std::snprintf(vel_text, sizeof vel_text, "%.6g,%.6g", vel->x, vel->y);
-  char value_text[24] = "";
-  if (has_value) std::snprintf(value_text, sizeof value_text, "%ld", value);
-  std::fprintf(file_, "%d,%s,%s,%s,%s,%s,%s,%s,%.40s,%s\n", cycle, event, side_text, unum_text, pos_text, vel_text,
-               other_text, other_unum_text, detail, value_text);
+  const double pos_xy[2] = {pos != nullptr ? pos->x : 0.0, pos != nullptr ? pos->y : 0.0};
+  const double vel_xy[2] = {vel != nullptr ? vel->x : 0.0, vel != nullptr ? vel->y : 0.0};
+  gamelog::write_truth_row(file_, cycle, event, side, unum, pos != nullptr ? pos_xy : nullptr,
+                           vel != nullptr ? vel_xy : nullptr, other_side_value, other_unum, detail, value, has_value);
 }
 
 void Ground_Truth::begin(const Match& match) {
