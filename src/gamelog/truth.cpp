@@ -154,12 +154,10 @@ void Log_Truth::row(int cycle, const char* event, int side, int unum, const doub
   write_truth_row(file_, cycle, event, side, unum, pos, vel, other_side, other_unum, detail, value, has_value);
 }
 
-void Log_Truth::end_pass(int cycle, const char* outcome, int to_side, int to_unum) {
-  Truth_Team_Counts& t = teams_[move_.side];
-  Truth_Player_Counts& p = players_[move_.side][move_.unum - 1];
-  const double start[2] = {move_.x, move_.y};
-  row(move_.cycle, "pass", move_.side, move_.unum, start, nullptr, to_side, to_unum, outcome, cycle, true);
-  move_.active = false;
+void count_truth_pass(const char* outcome, Truth_Team_Counts* team, Truth_Player_Counts* kicker,
+                      Truth_Player_Counts* receiver) {
+  Truth_Team_Counts& t = *team;
+  Truth_Player_Counts& p = *kicker;
   if (mode_is(outcome, "contested")) {
     ++t.passes_contested;
     ++p.passes_contested;
@@ -170,11 +168,11 @@ void Log_Truth::end_pass(int cycle, const char* outcome, int to_side, int to_unu
   if (mode_is(outcome, "success")) {
     ++t.passes_success;
     ++p.passes_success;
-    ++players_[to_side][to_unum - 1].passes_received;
+    if (receiver != nullptr) ++receiver->passes_received;
   } else if (mode_is(outcome, "interception")) {
     ++t.passes_intercepted;
     ++p.passes_intercepted;
-    ++players_[to_side][to_unum - 1].interceptions;
+    if (receiver != nullptr) ++receiver->interceptions;
   } else {
     ++t.passes_stopped;
     ++p.passes_stopped;
@@ -183,12 +181,7 @@ void Log_Truth::end_pass(int cycle, const char* outcome, int to_side, int to_unu
   }
 }
 
-void Log_Truth::end_shot(int cycle, const char* outcome) {
-  Truth_Team_Counts& t = teams_[move_.side];
-  Truth_Player_Counts& p = players_[move_.side][move_.unum - 1];
-  const double start[2] = {move_.x, move_.y};
-  row(move_.cycle, "shot", move_.side, move_.unum, start, nullptr, -1, 0, outcome, cycle, true);
-  move_.active = false;
+void count_truth_shot(const char* outcome, Truth_Team_Counts* team, Truth_Player_Counts* shooter) {
   struct Outcome {
     const char* name;
     int Truth_Team_Counts::*field;
@@ -200,11 +193,36 @@ void Log_Truth::end_shot(int cycle, const char* outcome) {
                                       {"other", &Truth_Team_Counts::shots_other}};
   for (const Outcome& o : kOutcomes) {
     if (!mode_is(outcome, o.name)) continue;
-    ++t.shots;
-    ++(t.*(o.field));
-    ++p.shots;
-    if (o.field == &Truth_Team_Counts::shots_goal) ++p.shots_goal;
+    ++team->shots;
+    ++((*team).*(o.field));
+    ++shooter->shots;
+    if (o.field == &Truth_Team_Counts::shots_goal) ++shooter->shots_goal;
   }
+}
+
+void write_truth_team_counters(std::FILE* file, int cycle, int side, const Truth_Team_Counts& counts) {
+  for (const Team_Counter& c : kTeamCounters)
+    write_truth_row(file, cycle, "counter", side, 0, nullptr, nullptr, -1, 0, c.name, counts.*(c.field), true);
+}
+
+void write_truth_player_counters(std::FILE* file, int cycle, int side, int unum, const Truth_Player_Counts& counts) {
+  for (const Player_Counter& c : kPlayerCounters)
+    write_truth_row(file, cycle, "counter", side, unum, nullptr, nullptr, -1, 0, c.name, counts.*(c.field), true);
+}
+
+void Log_Truth::end_pass(int cycle, const char* outcome, int to_side, int to_unum) {
+  const double start[2] = {move_.x, move_.y};
+  row(move_.cycle, "pass", move_.side, move_.unum, start, nullptr, to_side, to_unum, outcome, cycle, true);
+  move_.active = false;
+  count_truth_pass(outcome, &teams_[move_.side], &players_[move_.side][move_.unum - 1],
+                   to_side >= 0 && to_unum > 0 ? &players_[to_side][to_unum - 1] : nullptr);
+}
+
+void Log_Truth::end_shot(int cycle, const char* outcome) {
+  const double start[2] = {move_.x, move_.y};
+  row(move_.cycle, "shot", move_.side, move_.unum, start, nullptr, -1, 0, outcome, cycle, true);
+  move_.active = false;
+  count_truth_shot(outcome, &teams_[move_.side], &players_[move_.side][move_.unum - 1]);
 }
 
 // The movement ends at this step's touches (the kicker's own are handled
@@ -447,13 +465,10 @@ void Log_Truth::finish(const Game_Log_Reader& reader) {
     else
       end_pass(now, "stopped_other", -1, 0);
   }
-  for (int side = 0; side < 2; ++side)
-    for (const Team_Counter& c : kTeamCounters)
-      row(now, "counter", side, 0, nullptr, nullptr, -1, 0, c.name, teams_[side].*(c.field), true);
+  for (int side = 0; side < 2; ++side) write_truth_team_counters(file_, now, side, teams_[side]);
   for (int side = 0; side < 2; ++side)
     for (int unum = 1; unum <= kTeamSize; ++unum)
-      for (const Player_Counter& c : kPlayerCounters)
-        row(now, "counter", side, unum, nullptr, nullptr, -1, 0, c.name, players_[side][unum - 1].*(c.field), true);
+      write_truth_player_counters(file_, now, side, unum, players_[side][unum - 1]);
   char score[32];
   std::snprintf(score, sizeof score, "%d-%d", reader.team().score[0], reader.team().score[1]);
   row(now, "end", -1, 0, nullptr, nullptr, -1, 0, score, 0, false);

@@ -100,6 +100,18 @@ struct Truth_Player_Counts {
   int shots_goal = 0;
 };
 
+// Counts a finished pass by its outcome (the pass row's detail) for the
+// kicker's team and the kicker, and a success or an interception for the
+// receiver, who is null for the other outcomes.
+void count_truth_pass(const char* outcome, Truth_Team_Counts* team, Truth_Player_Counts* kicker,
+                      Truth_Player_Counts* receiver);
+// Counts a finished shot by its outcome (the shot row's detail); a
+// contested shot or an unknown outcome counts nothing.
+void count_truth_shot(const char* outcome, Truth_Team_Counts* team, Truth_Player_Counts* shooter);
+// The counter rows of one team (unum empty) and of one player.
+void write_truth_team_counters(std::FILE* file, int cycle, int side, const Truth_Team_Counts& counts);
+void write_truth_player_counters(std::FILE* file, int cycle, int side, int unum, const Truth_Player_Counts& counts);
+
 // The shot tests on an exact ball: the goal (+1 at x = +52.5, -1 at -52.5,
 // 0 none) the untouched ball would reach, and whether it heads between that
 // goal's posts (6 degrees of tolerance) as seen from the kick point.

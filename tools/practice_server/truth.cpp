@@ -7,45 +7,6 @@
 
 namespace practice {
 
-const Team_Counter kTeamCounters[] = {
-    {"kicks", &Team_Counts::kicks},
-    {"passes", &Team_Counts::passes},
-    {"passes_success", &Team_Counts::passes_success},
-    {"passes_intercepted", &Team_Counts::passes_intercepted},
-    {"passes_stopped", &Team_Counts::passes_stopped},
-    {"passes_offside", &Team_Counts::passes_offside},
-    {"passes_caught", &Team_Counts::passes_caught},
-    {"passes_contested", &Team_Counts::passes_contested},
-    {"dribbles", &Team_Counts::dribbles},
-    {"shots", &Team_Counts::shots},
-    {"shots_goal", &Team_Counts::shots_goal},
-    {"shots_missed", &Team_Counts::shots_missed},
-    {"shots_caught", &Team_Counts::shots_caught},
-    {"shots_offside", &Team_Counts::shots_offside},
-    {"shots_other", &Team_Counts::shots_other},
-    {"goals", &Team_Counts::goals},
-    {"kickabled", &Team_Counts::kickabled},
-    {"kickabled_w_kick", &Team_Counts::kickabled_w_kick},
-    {"cycles_have_ball", &Team_Counts::cycles_have_ball},
-    {"touches", &Team_Counts::touches},
-};
-const size_t kTeamCounterCount = sizeof kTeamCounters / sizeof kTeamCounters[0];
-
-const Player_Counter kPlayerCounters[] = {
-    {"kicks", &Player_Counts::kicks},
-    {"passes", &Player_Counts::passes},
-    {"passes_success", &Player_Counts::passes_success},
-    {"passes_intercepted", &Player_Counts::passes_intercepted},
-    {"passes_stopped", &Player_Counts::passes_stopped},
-    {"passes_contested", &Player_Counts::passes_contested},
-    {"passes_received", &Player_Counts::passes_received},
-    {"interceptions", &Player_Counts::interceptions},
-    {"dribbles", &Player_Counts::dribbles},
-    {"shots", &Player_Counts::shots},
-    {"shots_goal", &Player_Counts::shots_goal},
-};
-const size_t kPlayerCounterCount = sizeof kPlayerCounters / sizeof kPlayerCounters[0];
-
 namespace {
 // The ball moves away from the goal the kicker's team defends.
 bool fits_team(int side, double vx) { return side == 0 ? vx > 0.0 : vx < 0.0; }
@@ -96,55 +57,17 @@ void Ground_Truth::note_word(const Match& match, const std::string& word) {
 }
 
 void Ground_Truth::end_pass(const Match& match, const char* outcome, int to_side, int to_unum) {
-  Team_Counts& t = teams_[move_.side];
-  Player_Counts& p = players_[move_.side][move_.unum - 1];
   row(move_.cycle, "pass", move_.side, move_.unum, &move_.start, nullptr, to_side, to_unum, outcome, match.time(),
       true);
   move_.active = false;
-  if (std::strcmp(outcome, "contested") == 0) {
-    ++t.passes_contested;
-    ++p.passes_contested;
-    return;
-  }
-  ++t.passes;
-  ++p.passes;
-  if (std::strcmp(outcome, "success") == 0) {
-    ++t.passes_success;
-    ++p.passes_success;
-    ++players_[to_side][to_unum - 1].passes_received;
-  } else if (std::strcmp(outcome, "interception") == 0) {
-    ++t.passes_intercepted;
-    ++p.passes_intercepted;
-    ++players_[to_side][to_unum - 1].interceptions;
-  } else {
-    ++t.passes_stopped;
-    ++p.passes_stopped;
-    if (std::strcmp(outcome, "stopped_offside") == 0) ++t.passes_offside;
-    if (std::strcmp(outcome, "stopped_caught") == 0) ++t.passes_caught;
-  }
+  gamelog::count_truth_pass(outcome, &teams_[move_.side], &players_[move_.side][move_.unum - 1],
+                            to_side >= 0 && to_unum > 0 ? &players_[to_side][to_unum - 1] : nullptr);
 }
 
 void Ground_Truth::end_shot(const Match& match, const char* outcome) {
-  Team_Counts& t = teams_[move_.side];
-  Player_Counts& p = players_[move_.side][move_.unum - 1];
   row(move_.cycle, "shot", move_.side, move_.unum, &move_.start, nullptr, -1, 0, outcome, match.time(), true);
   move_.active = false;
-  struct Outcome {
-    const char* name;
-    int Team_Counts::*field;
-  };
-  static const Outcome kOutcomes[] = {{"goal", &Team_Counts::shots_goal},
-                                      {"missed", &Team_Counts::shots_missed},
-                                      {"caught", &Team_Counts::shots_caught},
-                                      {"offside", &Team_Counts::shots_offside},
-                                      {"other", &Team_Counts::shots_other}};
-  for (const Outcome& o : kOutcomes) {
-    if (std::strcmp(outcome, o.name) != 0) continue;
-    ++t.shots;
-    ++(t.*(o.field));
-    ++p.shots;
-    if (o.field == &Team_Counts::shots_goal) ++p.shots_goal;
-  }
+  gamelog::count_truth_shot(outcome, &teams_[move_.side], &players_[move_.side][move_.unum - 1]);
 }
 
 // The movement ends because (side, unum) got the ball in open play; side
@@ -337,17 +260,12 @@ void Ground_Truth::finish(const Match& match) {
   }
   const int now = match.time();
   for (int side = 0; side < 2; ++side) {
-    for (size_t i = 0; i < kTeamCounterCount; ++i)
-      row(now, "counter", side, 0, nullptr, nullptr, -1, 0, kTeamCounters[i].name, teams_[side].*(kTeamCounters[i].field),
-          true);
+    gamelog::write_truth_team_counters(file_, now, side, teams_[side]);
+    row(now, "counter", side, 0, nullptr, nullptr, -1, 0, "touches", teams_[side].touches, true);
   }
-  for (int side = 0; side < 2; ++side) {
-    for (int unum = 1; unum <= kTeamSize; ++unum) {
-      for (size_t i = 0; i < kPlayerCounterCount; ++i)
-        row(now, "counter", side, unum, nullptr, nullptr, -1, 0, kPlayerCounters[i].name,
-            players_[side][unum - 1].*(kPlayerCounters[i].field), true);
-    }
-  }
+  for (int side = 0; side < 2; ++side)
+    for (int unum = 1; unum <= kTeamSize; ++unum)
+      gamelog::write_truth_player_counters(file_, now, side, unum, players_[side][unum - 1]);
   char score[32];
   std::snprintf(score, sizeof score, "%d-%d", match.score(0), match.score(1));
   row(now, "end", -1, 0, nullptr, nullptr, -1, 0, score, 0, false);

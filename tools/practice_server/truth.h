@@ -17,7 +17,8 @@ namespace practice {
 
 // The file's layout, its header and its row writer, the counters and the
 // shot tests are the game log truth's (gamelog/truth.h); the practice
-// server adds the seed row and the teams' touches counter.
+// server adds the seed row and the teams' touches counter (after the
+// other team counters).
 using gamelog::kTruthHeader;
 
 struct Team_Counts : gamelog::Truth_Team_Counts {
@@ -25,20 +26,6 @@ struct Team_Counts : gamelog::Truth_Team_Counts {
 };
 
 using Player_Counts = gamelog::Truth_Player_Counts;
-
-// Counter names and fields, in the order the file lists them.
-struct Team_Counter {
-  const char* name;
-  int Team_Counts::*field;
-};
-struct Player_Counter {
-  const char* name;
-  int Player_Counts::*field;
-};
-extern const Team_Counter kTeamCounters[];
-extern const size_t kTeamCounterCount;
-extern const Player_Counter kPlayerCounters[];
-extern const size_t kPlayerCounterCount;
 
 // The shot tests of the coach's statistics, on an exact ball: the goal (+1
 // at x = +52.5, -1 at -52.5, 0 none) the untouched ball would reach, and
