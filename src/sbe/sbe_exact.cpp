@@ -4,6 +4,7 @@
 // between touches, the inferred player types and possession.
 #include "sbe_exact.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -36,6 +37,11 @@ const double kShotTolerance = 6.0;
 // Passes opened after this cycle are not written to the pass log.
 const int kLastLoggedCycle = 6000;
 const double kDegToRad = 3.14159265358979323846 / 180.0;
+// The strongest kick command the server takes (its maxpower).
+const float kMaxKickPower = 100.0f;
+// Printed numbers and the server's caps: a push this much beyond the
+// strongest kick is still taken as the kick's.
+const float kPushMargin = 0.01f;
 
 bool is_offside_event(int event) { return event == offside_l || event == offside_r; }
 }  // namespace
@@ -303,6 +309,11 @@ void TSBE_Exact::find_touches(Exact_Step* step) {
         step->late_fouls[team] |= 1u << unum;
         continue;
       }
+      // The ball changed in this step with nobody's flag: the foul tackle
+      // of this step, or a second tackle of a fouler who charged him in
+      // the step before (a foul does not lay the fouler down) when the
+      // ball then moved more than his own kick could move it.
+      if (s.kick_flag && !kick_explains_push(steps_[current_], t, unum)) step->late_fouls[team] |= 1u << unum;
       if (!changed) continue;
       const int tackler = nearest_tackler(*step, opponents_of(t));
       if (tackler != 0) add_touch(step, opponents_of(t), tackler, touch_tackle);
@@ -328,6 +339,48 @@ void TSBE_Exact::find_touches(Exact_Step* step) {
     const int goalie = team == our_team ? info_->our_goalie : info_->their_goalie;
     if (goalie >= 1 && goalie <= 11) add_touch(step, team, goalie, touch_catch);
   }
+}
+
+// Whether the kick of team's unum alone could have given the ball the push
+// it got in step: at most his type's kick power rate at full power, less
+// for a ball off his body's direction or farther from him, with the kick's
+// noise (up to twice his kick_rand) and the ball's own. An unknown type is
+// given the strongest kick of all types.
+bool TSBE_Exact::kick_explains_push(const Exact_Step& step, Team_Value team, int unum) const {
+  if (!step.valid || !step.prev_seen[team][unum]) return true;
+  const Server_Param_Info& sp = info_->server_params;
+  float rate = 0.0f, margin = 0.0f, noise = 0.0f, size = sp.player_size;
+  const int type = player_type_of(team, unum);
+  if (type >= 0 && type < info_->player_type_count && info_->player_types[type].known) {
+    const Player_Type_Info& pt = info_->player_types[type];
+    rate = pt.kick_power_rate;
+    margin = pt.kickable_margin;
+    noise = pt.kick_rand;
+    size = pt.player_size;
+  } else {
+    for (int i = 0; i < info_->player_type_count; ++i) {
+      const Player_Type_Info& pt = info_->player_types[i];
+      if (!pt.known) continue;
+      rate = std::max(rate, pt.kick_power_rate);
+      margin = std::max(margin, pt.kickable_margin);
+      noise = std::max(noise, pt.kick_rand);
+      size = std::max(size, pt.player_size);
+    }
+  }
+  if (rate <= 0.0f || margin <= 0.0f || !(sp.ball_decay > 0.0f)) return true;
+  const TPoint rel = step.prev_ball_pos - step.prev_pos[team][unum];
+  const float gap = std::max(0.0f, rel.abs() - size - sp.ball_size);
+  double dir = std::fabs(std::atan2(static_cast<double>(rel.y), static_cast<double>(rel.x)) / kDegToRad -
+                         static_cast<double>(step.prev_body[team][unum]));
+  dir = std::fmod(dir, 360.0);
+  if (dir > 180.0) dir = 360.0 - dir;
+  const float strongest =
+      kMaxKickPower * rate * static_cast<float>(1.0 - 0.25 * dir / 180.0 - 0.25 * gap / margin);
+  const TPoint before = step.ball_vel * (1.0f / sp.ball_decay);
+  const TPoint push = before - step.prev_ball_vel;
+  const float tolerance = std::max(0.0f, strongest) + 2.0f * noise * 1.4143f +
+                          2.0f * sp.ball_rand * before.abs() + kPushMargin;
+  return push.abs() <= tolerance;
 }
 
 // The foul flags of step that a kick flag hid in the view before: the foul
@@ -360,6 +413,7 @@ void TSBE_Exact::fill_step(Exact_Step* step) {
   step->ball_pos = info_->ball.pos;
   step->ball_vel = info_->ball.vel;
   step->prev_ball_pos = prev_ball_pos_;
+  step->prev_ball_vel = prev_ball_vel_;
   step->touch_count = 0;
   for (int team = 0; team < 2; ++team) {
     step->late_fouls[team] = 0;

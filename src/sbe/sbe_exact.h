@@ -42,6 +42,7 @@ struct Exact_Step {
   TPoint ball_pos;
   TPoint ball_vel;
   TPoint prev_ball_pos;
+  TPoint prev_ball_vel;
   int touch_count = 0;
   Touch touches[kMaxTouches];
   bool seen[2][kTeamEntries] = {};
@@ -151,6 +152,7 @@ class TSBE_Exact {
   void fill_step(Exact_Step* step);
   void find_touches(Exact_Step* step);
   void add_late_fouls(const Exact_Step& step, Exact_Step* pending);
+  bool kick_explains_push(const Exact_Step& step, Team_Value team, int unum) const;
   bool within_tackle_reach(TPoint player, float body_angle, TPoint ball) const;
   // The player of team with ball in his tackle area (places and bodies of
   // the view before step), nearest to it; 0 when none.

@@ -239,6 +239,40 @@ TEST(ExactStatistics, FoulChargeNamesTheNearestOpponentInTackleReach) {
   }
 }
 
+// A foul does not lay the fouler down: he may tackle again in the next
+// step. Our 10 kicks as their 5 fouls him (no flag; 10's kick flag hides
+// his foul flag), then 5 tackles again (no flag either) as 10 shows " f".
+// A push in the first step beyond what 10's kick could give names the
+// foul there too: that step is contested, and 5 has the ball after it.
+TEST(ExactStatistics, FoulerTacklingAgainAfterAHiddenFoulMakesTheFirstStepContested) {
+  struct Case {
+    const char* name;
+    float bvx, bvy;  // the ball after the step of 10's kick
+    int our_passes, our_completed;
+    const char* pass_log;
+  };
+  const Case cases[] = {
+      {"push beyond his kick: contested, then their 5", -0.8f, 0.6f, 0, 0, "10 0\n"},
+      {"push his kick explains: the foul is the later tackle", -0.3f, 0.3f, 2, 1, "10 1\n14 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exact_Scenario s;
+    std::vector<Row> rows = pass_from_9("k", false);
+    const float bx = 7.31f + c.bvx / 0.94f;
+    const float by = c.bvy / 0.94f;
+    rows[4].players.push_back(T(5, 6.0f, 1.0f));
+    rows[5] = {15, nullptr, bx, by, c.bvx, c.bvy, {O(9, -0.5f, 0.0f), O(10, 8.0f, 0.0f, "k"), T(5, 6.0f, 1.0f)}};
+    rows.push_back({16, nullptr, bx + 1.06f, by - 1.06f, 1.0f, -1.0f,
+                    {O(9, -0.5f, 0.0f), O(10, 8.0f, 0.0f, "f"), T(5, 6.0f, 1.0f), T(6, 30.0f, 0.0f)}});
+    s.feed_all(rows);
+    EXPECT_EQ(c.our_passes, s.sbe->our_stats.pass_count());
+    EXPECT_EQ(c.our_completed, s.sbe->our_stats.success_pass_count());
+    EXPECT_EQ(0, s.sbe->their_stats.pass_count());
+    EXPECT_EQ(c.pass_log, s.pass_log());
+  }
+}
+
 // A foul called in the step in which the charged player kicks: his kick
 // reached the ball only when it came first, and then the next view shows
 // him charged; else the tackler alone touched it, and his movement ends at
