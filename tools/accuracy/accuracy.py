@@ -89,6 +89,11 @@ def team_rows(report, events, truth):
         ("passes not completed", (report.get("Pass count", 0) - report.get("Success_pass_count", 0)),
          truth.get("passes", 0) - truth.get("passes_success", 0)),
         ("interceptions", ev("interceptions"), truth.get("passes_intercepted")),
+        # What is neither completed nor intercepted ended with the referee's word.
+        ("passes ended by the referee",
+         None if events is None else
+         report.get("Pass count", 0) - report.get("Success_pass_count", 0) - ev("interceptions"),
+         truth.get("passes_stopped")),
         ("dribbles", report.get("dribble count"), truth.get("dribbles")),
         ("shots", shots, truth.get("shots")),
         ("shots: goal", report.get("goaled shoot count"), truth.get("shots_goal")),
@@ -297,13 +302,13 @@ def main(argv):
         labels = [r[0] for r in results[0][1][team]]
         print()
         print(title)
-        print("  %-24s %9s %9s %9s" % ("figure", "coach", "truth", "error"))
+        print("  %-28s %9s %9s %9s" % ("figure", "coach", "truth", "error"))
         for i, label in enumerate(labels):
             coach_values = [r[1][team][i][1] for r in results]
             truth_total = sum(r[1][team][i][2] or 0 for r in results)
             coach_total = None if any(v is None for v in coach_values) else sum(coach_values)
             error = relative(coach_total, truth_total)
-            print("  %-24s %9s %9d %9s" % (label, "-" if coach_total is None else coach_total, truth_total,
+            print("  %-28s %9s %9d %9s" % (label, "-" if coach_total is None else coach_total, truth_total,
                                            fmt_error(error)))
             rows_out.append(["all", team, label, "" if coach_total is None else coach_total, truth_total,
                              "" if error is None else "%.4f" % error])
