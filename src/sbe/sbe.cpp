@@ -63,23 +63,10 @@ TSBE::TSBE(TConfig* config, const TInfo* info, const int* cycle, const char* pas
       config_(config),
       info_(info),
       cycle_(cycle) {
-  // Entry 0 of each array stands for no player: uniform 0, on its array's team.
-  for (int i = 0; i < kTeamEntries; ++i) {
-    our_players[i].attach(config, info, cycle);
-    our_players[i].set_uniform(i);
-    our_players[i].set_side(our_team);
-    their_players[i].attach(config, info, cycle);
-    their_players[i].set_uniform(i);
-    their_players[i].set_side(their_team);
-  }
+  attach_team_records(our_players, their_players, kTeamEntries, config, info, cycle);
   if (pass_log_path == nullptr) return;
   pass_log_path_ = pass_log_path;
-  log_file = std::fopen(pass_log_path, "w");
-  if (log_file == nullptr) {
-    char text[512];
-    std::snprintf(text, sizeof text, "pass log disabled: cannot open %s: %s", pass_log_path, std::strerror(errno));
-    config_->rlog(text, true);
-  }
+  log_file = open_pass_log(config_, pass_log_path);
 }
 
 TSBE::~TSBE() {
@@ -344,15 +331,7 @@ void TSBE::save_pass() {
 void TSBE::write_pass_line(int pass_cycle, bool success) {
   if (log_file == nullptr || *cycle_ == 0) return;
   if (pass_cycle < 0 || pass_cycle > kLastLoggedCycle) return;
-  const bool written = std::fprintf(log_file, success ? "%d 1\n" : "%d 0\n", pass_cycle - 1) > 0;
-  // Flushed at once: a run that is killed loses no line.
-  if (written && std::fflush(log_file) == 0) return;
-  // A full disk or the like: said once; the lines written so far stay.
-  const int error = errno;
-  std::fprintf(stderr, "coach: cannot write the pass log %s: %s; the later passes are not logged\n",
-               pass_log_path_.c_str(), std::strerror(error));
-  std::fclose(log_file);
-  log_file = nullptr;
+  write_pass_log_line(&log_file, pass_log_path_, pass_cycle - 1, success);
 }
 
 void TSBE::finish_incomplete_pass(bool became_pass) {

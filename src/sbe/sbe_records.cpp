@@ -2,6 +2,9 @@
 // set-up and the per-player lists.
 #include "sbe_records.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 // Cell size used when the settings give none, or one that is not positive.
 const int kDefaultCellWidth = 12;
@@ -218,4 +221,37 @@ void Player_Info::delete_sent_pass(const Pass_Info* pass) {
 
 void Player_Info::delete_shoot(const Shoot_Info* shot) {
   if (shoots.destroy_record(shot)) --shoot_count;
+}
+
+void attach_team_records(Player_Info* ours, Player_Info* theirs, int entries, const TConfig* config,
+                         const TInfo* info, const int* cycle) {
+  for (int i = 0; i < entries; ++i) {
+    ours[i].attach(config, info, cycle);
+    ours[i].set_uniform(i);
+    ours[i].set_side(our_team);
+    theirs[i].attach(config, info, cycle);
+    theirs[i].set_uniform(i);
+    theirs[i].set_side(their_team);
+  }
+}
+
+std::FILE* open_pass_log(TConfig* config, const char* path) {
+  std::FILE* file = std::fopen(path, "w");
+  if (file == nullptr) {
+    char text[512];
+    std::snprintf(text, sizeof text, "pass log disabled: cannot open %s: %s", path, std::strerror(errno));
+    config->rlog(text, true);
+  }
+  return file;
+}
+
+void write_pass_log_line(std::FILE** file, const std::string& path, int cycle, bool success) {
+  if (*file == nullptr) return;
+  const bool written = std::fprintf(*file, success ? "%d 1\n" : "%d 0\n", cycle) > 0;
+  if (written && std::fflush(*file) == 0) return;
+  const int error = errno;
+  std::fprintf(stderr, "coach: cannot write the pass log %s: %s; the later passes are not logged\n", path.c_str(),
+               std::strerror(error));
+  std::fclose(*file);
+  *file = nullptr;
 }

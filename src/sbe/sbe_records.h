@@ -4,6 +4,9 @@
 #ifndef COACH_SBE_RECORDS_H
 #define COACH_SBE_RECORDS_H
 
+#include <cstdio>
+#include <string>
+
 #include "config.h"
 #include "geometry.h"
 #include "types.h"
@@ -409,5 +412,21 @@ void Event_List<Record>::destroy_all() {
   tail = nullptr;
   count = 0;
 }
+
+// Both estimators' player records and pass log.
+
+// Entry 0 of each array stands for no player: uniform 0, on its array's team.
+void attach_team_records(Player_Info* ours, Player_Info* theirs, int entries, const TConfig* config,
+                         const TInfo* info, const int* cycle);
+
+// The pass log, created empty; null when it cannot be, which is said once
+// through the log facade.
+std::FILE* open_pass_log(TConfig* config, const char* path);
+
+// One pass-log line "CYCLE 1" or "CYCLE 0", flushed at once so that a killed
+// run loses no line. A failed write (a full disk or the like) is said once on
+// standard error and the log is closed (*file becomes null); the lines
+// written so far stay.
+void write_pass_log_line(std::FILE** file, const std::string& path, int cycle, bool success);
 
 #endif
