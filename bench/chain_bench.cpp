@@ -13,7 +13,7 @@
 // runs the coach in the exact statistics mode, by default on the first half
 // of a real match of the simulator's server (views of client version 14);
 // the benchmarks that fill the world state from snapshots run only in the
-// classic mode.
+// classic mode. "--types" follows the opponents' types (identify_types on).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -43,6 +43,7 @@ std::vector<Recorded_Message> g_match;
 long g_views = 0;
 std::string g_pass_log;
 bool g_exact = false;
+bool g_types = false;
 
 // A coach put together as main() does it, on a link without a socket: every
 // send fails at once and nothing leaves the process. The pass log goes to a
@@ -57,6 +58,7 @@ struct Bench_Coach {
     parser.reset(new TCoach_Parser(core.get(), core->info, &core->cycle));
     core->parser = parser.get();
     core->sbe = new TSBE(core.get(), core->info, &core->cycle, g_pass_log.c_str());
+    core->identify_types = g_types;
     if (g_exact) {
       core->statistics_mode = statistics_exact;
       core->make_statistics(g_pass_log.c_str());
@@ -327,9 +329,10 @@ int run_profile(int repeats) {
     const long long a = now_ns();
     clock_cost.add(now_ns() - a);
   }
-  std::printf("recorded match: %zu messages, %ld global views; statistics mode %s; clock read median %lld ns "
+  std::printf("recorded match: %zu messages, %ld global views; statistics mode %s%s; clock read median %lld ns "
               "(included below)\n",
-              g_match.size(), g_views, g_exact ? "exact" : "classic", clock_cost.at(0.5));
+              g_match.size(), g_views, g_exact ? "exact" : "classic", g_types ? ", opponents' types followed" : "",
+              clock_cost.at(0.5));
 
   Distribution chain_view, chain_other, parse, statistics, coach;
   for (int r = 0; r < repeats; ++r) {
@@ -436,6 +439,7 @@ int run_fixed(const char* what, int repeats) {
 
 int main(int argc, char** argv) {
   g_exact = take_option(&argc, argv, "--exact");
+  g_types = take_option(&argc, argv, "--types");
   const std::string path = g_exact ? recorded_real_match_path(&argc, argv) : recorded_match_path(&argc, argv);
   if (!read_replay_file(path, &g_match)) return 1;
   for (const Recorded_Message& m : g_match) g_views += m.view ? 1 : 0;

@@ -180,6 +180,10 @@ void TConfig::init_config() {
   export_stats = false;
   world_dump = false;
   statistics_mode = statistics_classic;
+  assign_types = assign_types_off;
+  tell_types = true;
+  identify_types = false;
+  allow_mult_default_type = false;
 
   compute_kickable_area();
 }
@@ -225,6 +229,9 @@ struct Choice_Word {
   int value;
 };
 const Choice_Word kStatisticsModes[] = {{"classic", statistics_classic}, {"exact", statistics_exact}, {nullptr, 0}};
+const Choice_Word kAssignTypes[] = {{"off", assign_types_off},       {"model", assign_types_model},
+                                    {"on", assign_types_model},      {"naive", assign_types_naive},
+                                    {"random", assign_types_random}, {nullptr, 0}};
 
 struct Key_Entry {
   const char* key;
@@ -430,6 +437,10 @@ const Key_Entry kKeys[] = {
     ON_OFF_KEY(export_stats),
     // The estimator of the behaviour statistics.
     choice_key("statistics_mode", &TConfig::statistics_mode, kStatisticsModes),
+    // Our players' types and the opponents'.
+    choice_key("assign_types", &TConfig::assign_types, kAssignTypes),
+    ON_OFF_KEY(tell_types),
+    ON_OFF_KEY(identify_types),
 };
 
 #undef INTEGER_KEY
@@ -440,8 +451,9 @@ const Key_Entry kKeys[] = {
 #undef PRESENCE_KEY
 #undef ON_OFF_KEY
 
-static_assert(sizeof kKeys / sizeof kKeys[0] == 149,
-              "146 keys of the settings, export_stats, world_dump and statistics_mode");
+static_assert(sizeof kKeys / sizeof kKeys[0] == 152,
+              "146 keys of the settings, export_stats, world_dump, statistics_mode, assign_types, tell_types and "
+              "identify_types");
 
 // ---------------------------------------------------------------------------
 // Word helpers: every scan stops at the terminating NUL.

@@ -17,6 +17,11 @@ const int kConfigTextSize = 30;
 // client versions and each player's type.
 enum Statistics_Mode { statistics_classic = 0, statistics_exact = 1 };
 
+// How the coach picks its own players' types before the first kick-off (key
+// assign_types). Any value but off also has the opponents' types found from
+// the views and, with tell_types on, told to our players.
+enum Assign_Types { assign_types_off = 0, assign_types_model = 1, assign_types_naive = 2, assign_types_random = 3 };
+
 class TConfig {
  public:
   // Team and log settings.
@@ -160,6 +165,9 @@ class TConfig {
   int player_types;
   int subs_max;
   int pt_max;  // no key; written only by the player_param reader
+  // No key; written only by the player_param reader: type 0 may be used by
+  // more than pt_max players of a team.
+  bool allow_mult_default_type;
   float player_speed_max_delta_min;
   float player_speed_max_delta_max;
   float stamina_inc_max_delta_factor;
@@ -200,6 +208,21 @@ class TConfig {
 
   // The estimator of the behaviour statistics (Statistics_Mode).
   int statistics_mode;
+
+  // Our players' types (Assign_Types).
+  int assign_types;
+  // Tell our players the opponents' types, as found from the views, in the
+  // freeform message "(pt ...)"; only with assign_types other than off.
+  bool tell_types;
+  // Find the opponents' types from the views even with assign_types off
+  // (report and export only; nothing is sent).
+  bool identify_types;
+  // The opponents' types are followed: identify_types on or assign_types
+  // other than off. The parser then also reads the server's parameters, its
+  // player types and the type changes.
+  bool follows_types() const { return identify_types || assign_types != assign_types_off; }
+  // The "(pt ...)" message goes to our players.
+  bool tells_types() const { return tell_types && assign_types != assign_types_off; }
 
   TConfig();
   ~TConfig();

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "export.h"
 
@@ -25,6 +26,8 @@ TCore::TCore(TTransfer* link)
       link_(link) {
   init_config();
   coach.attach(this, info, &cycle, &TCore::say_through, this);
+  opponent_types.attach(this, info);
+  type_teller.attach(info, &opponent_types, &TCore::say_through, this);
 }
 
 TCore::~TCore() {
@@ -77,6 +80,62 @@ void TCore::report_statistics(const char* folder) {
     sbe->log_report(true);
     export_statistics(*sbe, this, *info, folder);
   }
+  if (follows_types()) report_opponent_types(folder);
+}
+
+// Report lines:
+//   Opponents' types (uniform: type@cycle found, - unknown):
+//    1:3@12 2:-  3:17@230 ...
+//   Known: 10 of 11
+//   pt messages: 2 sent, 0 refused, first at cycle 20, last "(pt DAR-...)"
+// and in folder/opponent_types.json the same per opponent.
+void TCore::report_opponent_types(const char* folder) {
+  char line[512];
+  rlog("Opponents' types (uniform: type@cycle found, - unknown):", true);
+  int length = 0;
+  for (int unum = 1; unum <= 11; ++unum) {
+    const Coach2002::TOpponent_Types::Opponent& o = opponent_types.opponent(unum);
+    const int room = static_cast<int>(sizeof line) - length;
+    const int n = o.type >= 0 ? std::snprintf(line + length, static_cast<size_t>(room), " %d:%d@%d", unum, o.type,
+                                              o.found_cycle)
+                              : std::snprintf(line + length, static_cast<size_t>(room), " %d:-", unum);
+    if (n > 0 && n < room) length += n;
+  }
+  rlog(line, true);
+  std::snprintf(line, sizeof line, "Known: %d of 11", opponent_types.known_count());
+  rlog(line, true);
+  if (tells_types()) {
+    std::snprintf(line, sizeof line, "pt messages: %d sent, %d refused, first at cycle %d, last \"(pt %s)\"",
+                  type_teller.sent(), type_teller.refused(), type_teller.first_cycle(), type_teller.told());
+    rlog(line, true);
+  }
+  if (!export_stats) return;
+
+  std::string json = "{\n  \"opponents\": [\n";
+  for (int unum = 1; unum <= 11; ++unum) {
+    const Coach2002::TOpponent_Types::Opponent& o = opponent_types.opponent(unum);
+    std::snprintf(line, sizeof line,
+                  "    {\"unum\": %d, \"type\": %d, \"found_cycle\": %d, \"type_changes\": %d}%s\n", unum,
+                  o.type, o.found_cycle, o.changes, unum < 11 ? "," : "");
+    json += line;
+  }
+  std::snprintf(line, sizeof line, "  ],\n  \"known\": %d", opponent_types.known_count());
+  json += line;
+  if (tells_types()) {
+    std::snprintf(line, sizeof line,
+                  ",\n  \"pt_messages\": {\"sent\": %d, \"refused\": %d, \"first_cycle\": %d, \"told\": "
+                  "\"%s\"}",
+                  type_teller.sent(), type_teller.refused(), type_teller.first_cycle(), type_teller.told());
+    json += line;
+  }
+  json += "\n}\n";
+  const std::string dir = folder != nullptr && folder[0] != '\0' ? folder : ".";
+  const std::string path = dir + "/opponent_types.json";
+  std::string error;
+  if (write_whole_file(path, json, &error))
+    rlog(("Opponents' types exported: " + path).c_str(), true);
+  else
+    rlog(("Opponents' types export failed: cannot write " + path + ": " + error).c_str(), true);
 }
 
 void TCore::process_datagram(const char* text) {
@@ -95,6 +154,12 @@ void TCore::process_datagram(const char* text) {
       sbe->update_behavior_model();
     decision.decision();
     coach.process();
+    if (follows_types()) {
+      opponent_types.update(cycle);
+      if (tells_types() && !offline) type_teller.update(cycle);
+    }
+  } else if (text[0] == '(' && text[1] == 'e' && tells_types() && !offline) {
+    type_teller.reply(text);
   } else if (std::strncmp(text, "(think)", 7) == 0) {
     // Synchronous mode: the server waits for this before the next step.
     link_->send_message("(done)");

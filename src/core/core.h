@@ -9,6 +9,7 @@
 
 #include "config.h"
 #include "kolvadocoach.h"
+#include "opponent_types.h"
 #include "parser.h"
 #include "sbe.h"
 #include "sbe_exact.h"
@@ -35,6 +36,10 @@ class TCore : public TConfig {
   // mode; when it is there it takes the views instead of sbe.
   TSBE_Exact* exact_sbe;
   Coach2002::TKolvado_Coach coach;
+  // The opponents' types found from the views, and the "(pt ...)" message
+  // that tells them to our players (see follows_types / tells_types).
+  Coach2002::TOpponent_Types opponent_types;
+  Coach2002::TType_Teller type_teller;
   TInfo* info;
   sigset_t* suspend_mask;
   TDecision decision;
@@ -63,8 +68,10 @@ class TCore : public TConfig {
   // pass_log_path; none when that could not be opened, or null).
   void make_statistics(const char* pass_log_path = "./datacomp/coachlog");
   // The end-of-run report and the export (into folder) of the estimator in
-  // use.
+  // use; when the opponents' types are followed, their part of the report
+  // and, with export_stats on, folder/opponent_types.json.
   void report_statistics(const char* folder = "./datacomp");
+  void report_opponent_types(const char* folder);
   // The client version of the init command: 8.05, or 14 in the exact
   // statistics mode (the views then say who kicked, tackled or fouled).
   const char* client_version() const;

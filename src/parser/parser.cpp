@@ -519,7 +519,8 @@ void TCoach_Parser::parse_message(const char* text) {
       if (starts_with(text, "(init ")) parse_init_msg(text);
       break;
     default:
-      if (config_->statistics_mode == statistics_exact && parse_later_version_msg(text)) break;
+      if ((config_->statistics_mode == statistics_exact || config_->follows_types()) && parse_later_version_msg(text))
+        break;
       report_server_reply(text);
       break;
   }
@@ -823,6 +824,17 @@ const Named_Field<Server_Param_Info, float> kServerParamFields[] = {
     {"catchable_area_w", &Server_Param_Info::catchable_area_w},
 };
 
+const Named_Field<Server_Param_Info, int> kServerParamIntegers[] = {
+    {"freeform_wait_period", &Server_Param_Info::freeform_wait_period},
+    {"freeform_send_period", &Server_Param_Info::freeform_send_period},
+    {"say_coach_cnt_max", &Server_Param_Info::say_coach_cnt_max},
+    {"say_coach_msg_size", &Server_Param_Info::say_coach_msg_size},
+};
+
+const Named_Field<TConfig, bool> kPlayerParamFlags[] = {
+    {"allow_mult_default_type", &TConfig::allow_mult_default_type},
+};
+
 const Named_Field<TConfig, int> kPlayerParamIntegers[] = {
     {"player_types", &TConfig::player_types},
     {"subs_max", &TConfig::subs_max},
@@ -868,6 +880,7 @@ void TCoach_Parser::parse_player_type_msg(const char* text) {
 // (server_param (audio_cut_dist 50)(auto_mode 1)...(ball_decay 0.94)...).
 void TCoach_Parser::parse_server_param_msg(const char* text) {
   read_named_values(text, kServerParamFields, &info_->server_params);
+  read_named_values(text, kServerParamIntegers, &info_->server_params);
   info_->server_params.received = true;
 }
 
@@ -875,6 +888,7 @@ void TCoach_Parser::parse_server_param_msg(const char* text) {
 // ...(player_types 18)...(pt_max 1)...(subs_max 3)).
 void TCoach_Parser::parse_player_param_msg(const char* text) {
   read_named_values(text, kPlayerParamIntegers, config_);
+  read_named_values(text, kPlayerParamFlags, config_);
   read_named_values(text, kPlayerParamReals, config_);
 }
 

@@ -114,7 +114,8 @@ struct Player_Type_Info {
 // Room for the player types the server announces (it has 18).
 const int kMaxPlayerTypes = 32;
 
-// The server parameters the statistics of the exact mode need, with the
+// The server parameters the statistics of the exact mode and the coach's
+// messages need, with the
 // server's defaults until its (server_param ...) message says otherwise.
 struct Server_Param_Info {
   bool received = false;
@@ -131,6 +132,14 @@ struct Server_Param_Info {
   float catchable_area_w = 1.0f;
   float pitch_length = 105.0f;
   float pitch_width = 68.0f;
+  // The online coach's freeform messages: during play_on only once play has
+  // run for more than freeform_wait_period cycles, and then in the first
+  // freeform_send_period cycles of every freeform_wait_period; at most
+  // say_coach_cnt_max messages of at most say_coach_msg_size characters.
+  int freeform_wait_period = 600;
+  int freeform_send_period = 20;
+  int say_coach_cnt_max = 128;
+  int say_coach_msg_size = 128;
 };
 
 class Ball_Info {
@@ -163,8 +172,9 @@ class TInfo {
   int our_last_goal_cycle;
   char our_team_name[kMessageSize];
   char their_team_name[kMessageSize];
-  // Filled in the exact statistics mode only: the server's parameters and
-  // its player types by id (player_type_count: highest id announced + 1).
+  // Filled in the exact statistics mode, or when the opponents' types are
+  // followed: the server's parameters and its player types by id
+  // (player_type_count: highest id announced + 1).
   Server_Param_Info server_params;
   Player_Type_Info player_types[kMaxPlayerTypes];
   int player_type_count;

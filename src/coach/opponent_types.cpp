@@ -1,0 +1,322 @@
+// The opponents' player types from the decay of their velocities, and the
+// "(pt ...)" freeform message.
+#include "opponent_types.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace Coach2002 {
+
+namespace {
+// Steps that contradicted some type before any type may be taken as known.
+const int kMinObservations = 8;
+// Contradictions the type taken may have had (collisions and placements that
+// happened to fit some other type), besides one for every kOutlierShare
+// steps.
+const int kAllowedOutliers = 2;
+const int kOutlierShare = 50;
+// Every other candidate must have been contradicted this much more often.
+const int kMargin = 6;
+// After so many steps with every type contradicted too often, the views do
+// not show his type (the server moves him otherwise, or a type change went
+// unannounced): he is no longer observed until his type changes.
+const int kGiveUpObservations = 200;
+const int kMaxObservations = 60000;
+// A cycle's distance from the edges of a freeform window of the server that
+// the teller keeps, in case its count of the play_on cycles is one off.
+const int kWindowMargin = 2;
+// Cycles between two messages, unless the second tells every type.
+const int kResendGap = 50;
+// Letters of the pt message: 'A' for type 0 to 'Z'.
+const int kLetters = 26;
+
+// Largest rounding error of a number printed with six significant digits
+// (half a unit of its sixth digit), read back as a float.
+double print_error(double value) {
+  const double a = std::fabs(value);
+  double unit;
+  if (a >= 100.0)
+    unit = a * 5e-6;
+  else if (a >= 10.0)
+    unit = 5e-5;
+  else if (a >= 1.0)
+    unit = 5e-6;
+  else if (a >= 0.1)
+    unit = 5e-7;
+  else if (a >= 0.01)
+    unit = 5e-8;
+  else
+    unit = a * 5e-6;
+  return unit + a * 1.2e-7;
+}
+
+// The decays that fit one component: velocity v = decay * move d, with the
+// rounding of v and of both positions. False when the component bounds
+// nothing (the move may be zero).
+bool decay_range(double from, double to, double v, double* low, double* high) {
+  const double d = to - from;
+  const double ed = print_error(from) + print_error(to);
+  if (std::fabs(d) <= ed) return false;
+  const double ev = print_error(v);
+  const double d_low = d - ed;
+  const double d_high = d + ed;
+  const double v_low = v - ev;
+  const double v_high = v + ev;
+  // v / d is monotone in each of them while d keeps its sign: the smallest
+  // ratio divides the smallest v by the largest |d| when that v is above
+  // zero (by the smallest |d| when below), and the largest alike.
+  double lo;
+  double hi;
+  if (d > 0.0) {
+    lo = v_low / (v_low >= 0.0 ? d_high : d_low);
+    hi = v_high / (v_high >= 0.0 ? d_low : d_high);
+  } else {
+    lo = v_high / (v_high >= 0.0 ? d_high : d_low);
+    hi = v_low / (v_low >= 0.0 ? d_low : d_high);
+  }
+  *low = lo;
+  *high = hi;
+  return true;
+}
+}  // namespace
+
+void TOpponent_Types::attach(const TConfig* config, const TInfo* info) {
+  config_ = config;
+  info_ = info;
+}
+
+int TOpponent_Types::known_count() const {
+  int n = 0;
+  for (int unum = 1; unum <= 11; ++unum) n += opponents_[unum].type >= 0 ? 1 : 0;
+  return n;
+}
+
+void TOpponent_Types::set_type(int unum, int type, int cycle) {
+  if (unum < 1 || unum > 11) return;
+  opponents_[unum].type = type;
+  opponents_[unum].found_cycle = type >= 0 ? cycle : -1;
+  news_ = true;
+}
+
+bool TOpponent_Types::take_news() {
+  const bool news = news_;
+  news_ = false;
+  return news;
+}
+
+void TOpponent_Types::read_decays() {
+  decay_types_ = info_->player_type_count;
+  type_count_ = decay_types_ < kMaxPlayerTypes ? decay_types_ : kMaxPlayerTypes;
+  if (type_count_ < 0) type_count_ = 0;
+  announced_ = 0;
+  for (int t = 0; t < kMaxPlayerTypes; ++t) {
+    // No step fits a type that was not announced.
+    decay_low_[t] = 1e30;
+    decay_high_[t] = -1e30;
+  }
+  for (int t = 0; t < type_count_; ++t) {
+    const Player_Type_Info& type = info_->player_types[t];
+    if (!type.known) continue;
+    announced_ |= 1u << t;
+    const double decay = type.player_decay;
+    const double e = print_error(decay);
+    decay_low_[t] = decay - e;
+    decay_high_[t] = decay + e;
+  }
+}
+
+void TOpponent_Types::observe(Opponent* o, TPoint from, TPoint to, TPoint velocity) {
+  double low = -1e30;
+  double high = 1e30;
+  bool bounded = false;
+  double lo = 0.0;
+  double hi = 0.0;
+  if (decay_range(from.x, to.x, velocity.x, &lo, &hi)) {
+    low = lo;
+    high = hi;
+    bounded = true;
+  }
+  if (decay_range(from.y, to.y, velocity.y, &lo, &hi)) {
+    if (lo > low) low = lo;
+    if (hi < high) high = hi;
+    bounded = true;
+  }
+  if (!bounded || low > high) return;
+
+  if (decay_types_ != info_->player_type_count) read_decays();
+  std::uint32_t fitting = 0;
+  for (int t = 0; t < type_count_; ++t)
+    fitting |= static_cast<std::uint32_t>(decay_high_[t] >= low && decay_low_[t] <= high) << t;
+  // Nothing fits: the server did more than move and decay him.
+  // Everything fits: the step says nothing.
+  if (fitting == 0 || fitting == announced_) return;
+  // The counts stop short of the top of their range.
+  if (o->observations >= kMaxObservations) {
+    o->given_up = true;
+    return;
+  }
+  ++o->observations;
+  const std::uint32_t contradicted = announced_ & ~fitting;
+  for (int t = 0; t < type_count_; ++t) o->contradictions[t] = static_cast<std::uint16_t>(o->contradictions[t] + (contradicted >> t & 1u));
+}
+
+std::uint32_t TOpponent_Types::taken_types() const {
+  if (config_ == nullptr || config_->pt_max != 1) return 0;
+  std::uint32_t taken = 0;
+  for (int unum = 1; unum <= 11; ++unum) {
+    const int type = opponents_[unum].type;
+    if (type >= 0 && type < kMaxPlayerTypes) taken |= 1u << type;
+  }
+  if (config_->allow_mult_default_type) taken &= ~1u;
+  return taken;
+}
+
+bool TOpponent_Types::decide(Opponent* o, std::uint32_t taken, int cycle) {
+  if (o->type >= 0 || o->observations < kMinObservations) return false;
+  if (decay_types_ != info_->player_type_count) read_decays();
+  const std::uint32_t candidates = announced_ & ~taken;
+  int best = -1;
+  int best_count = 0;
+  int second_count = 0x7FFFFFFF;
+  for (int t = 0; t < type_count_; ++t) {
+    if ((candidates >> t & 1u) == 0) continue;
+    const int c = o->contradictions[t];
+    if (best < 0 || c < best_count) {
+      if (best >= 0) second_count = best_count;
+      best = t;
+      best_count = c;
+    } else if (c < second_count) {
+      second_count = c;
+    }
+  }
+  if (best < 0) return false;
+  if (best_count > kAllowedOutliers + o->observations / kOutlierShare) {
+    if (o->observations >= kGiveUpObservations) o->given_up = true;
+    return false;
+  }
+  if (second_count != 0x7FFFFFFF && second_count < best_count + kMargin) return false;
+  o->type = best;
+  o->found_cycle = cycle;
+  return true;
+}
+
+void TOpponent_Types::update(int cycle) {
+  if (info_ == nullptr) return;
+  const bool typed = info_->player_type_count >= 2;
+  bool observed[kTypeTableSize] = {};
+  for (int unum = 1; unum <= 11; ++unum) {
+    const World_Player_Info& w = info_->opponents[unum];
+    Opponent& o = opponents_[unum];
+    if (w.type_changes != o.changes) {
+      if (o.type >= 0) {
+        news_ = true;
+        std::fprintf(stderr, "coach: opponent %d changed type, no longer known as type %d (cycle %d)\n", unum,
+                     o.type, cycle);
+      }
+      const int changes = w.type_changes;
+      o = Opponent();
+      o.changes = changes;
+    }
+    if (!w.seen) {
+      o.have_previous = false;
+      continue;
+    }
+    if (typed && o.type < 0 && !o.given_up && o.have_previous) {
+      const int before = o.observations;
+      observe(&o, o.previous, w.pos, w.vel);
+      observed[unum] = o.observations != before;
+    }
+    o.previous = w.pos;
+    o.have_previous = true;
+  }
+  std::uint32_t taken = 0;
+  bool taken_known = false;
+  for (int unum = 1; unum <= 11; ++unum) {
+    if (!observed[unum]) continue;
+    if (!taken_known) {
+      taken = taken_types();
+      taken_known = true;
+    }
+    if (!decide(&opponents_[unum], taken, cycle)) continue;
+    taken = taken_types();
+    news_ = true;
+    std::fprintf(stderr, "coach: opponent %d is of type %d (cycle %d)\n", unum, opponents_[unum].type, cycle);
+  }
+}
+
+void pt_characters(const TOpponent_Types& types, char* text) {
+  for (int unum = 1; unum <= 11; ++unum) {
+    const int type = types.type_of(unum);
+    text[unum - 1] = type >= 0 && type < kLetters ? static_cast<char>('A' + type) : '-';
+  }
+  text[11] = '\0';
+}
+
+void TType_Teller::attach(const TInfo* info, const TOpponent_Types* types, Say_Function say, void* context) {
+  info_ = info;
+  types_ = types;
+  say_ = say;
+  context_ = context;
+}
+
+bool TType_Teller::may_say(int cycle) const {
+  if (info_->play_mode != play_on) return true;
+  const Server_Param_Info& sp = info_->server_params;
+  if (sp.freeform_wait_period <= 0) return false;
+  const long long played = static_cast<long long>(cycle) - play_on_start_;
+  if (played <= sp.freeform_wait_period + kWindowMargin) return false;
+  const long long into = played % sp.freeform_wait_period;
+  return into >= kWindowMargin && into < sp.freeform_send_period - kWindowMargin;
+}
+
+void TType_Teller::update(int cycle) {
+  if (info_ == nullptr || types_ == nullptr) return;
+  const bool on = info_->play_mode == play_on;
+  if (on && !playing_) play_on_start_ = cycle;
+  playing_ = on;
+  if (stopped_ || say_ == nullptr) return;
+
+  char want[kTypeTableSize];
+  pt_characters(*types_, want);
+  bool news = false;
+  bool complete = true;
+  for (int i = 0; i < 11; ++i) {
+    if (want[i] == '-') complete = false;
+    if (want[i] != '-' && want[i] != told_[i]) news = true;
+  }
+  if (!news || !may_say(cycle)) return;
+  if (last_cycle_ >= 0 && !complete && static_cast<long long>(cycle) - last_cycle_ < kResendGap) return;
+  const Server_Param_Info& sp = info_->server_params;
+  if (sent_ >= sp.say_coach_cnt_max) {
+    stopped_ = true;
+    return;
+  }
+  char freeform[32];
+  const int length = std::snprintf(freeform, sizeof freeform, "(pt %s)", want);
+  if (length < 0 || length > sp.say_coach_msg_size) {
+    stopped_ = true;
+    return;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "(freeform \"%s\")", freeform);
+  if (say_(context_, text) != 0) return;
+  ++sent_;
+  if (first_cycle_ < 0) first_cycle_ = cycle;
+  last_cycle_ = cycle;
+  std::memcpy(before_, told_, sizeof told_);
+  std::memcpy(told_, want, sizeof told_);
+}
+
+bool TType_Teller::reply(const char* text) {
+  const bool refused_now = std::strncmp(text, "(error cannot_say_freeform_while_playon)", 40) == 0;
+  const bool used_up = std::strncmp(text, "(error said_too_many_freeform_messages)", 39) == 0;
+  if (!refused_now && !used_up) return false;
+  ++refused_;
+  if (sent_ > 0) --sent_;
+  std::memcpy(told_, before_, sizeof told_);
+  if (used_up) stopped_ = true;
+  return true;
+}
+
+}  // namespace Coach2002

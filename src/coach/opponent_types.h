@@ -1,0 +1,133 @@
+// The opponents' player types, found from the global views, and the freeform
+// message "(pt ...)" that tells them to our players.
+//
+// The server moves a player by his velocity and then lets the velocity
+// decay by his type's player_decay, so in a step without a collision or a
+// placement by the referee the velocity of a view is the move since the
+// previous view times that decay, in each component. The views print six
+// significant digits: every such step bounds the decay to an interval, and
+// a type whose decay lies outside it is contradicted. A type is taken as
+// known only when every other candidate has been contradicted clearly more
+// often; with pt_max 1 a team uses each type at most once, so the types
+// found for his team mates are no candidates.
+#ifndef COACH_OPPONENT_TYPES_H
+#define COACH_OPPONENT_TYPES_H
+
+#include <cstdint>
+
+#include "config.h"
+#include "types.h"
+
+namespace Coach2002 {
+
+// Uniform numbers 1..11; entry 0 unused.
+const int kTypeTableSize = 12;
+
+class TOpponent_Types {
+ public:
+  struct Opponent {
+    int type = -1;          // the type found, -1 while unknown
+    int found_cycle = -1;   // cycle of the view that made it known
+    int changes = 0;        // the type changes the server announced for him
+    // Since his last type change: steps that contradicted some type, and
+    // for each type how many of those contradicted it.
+    int observations = 0;
+    std::uint16_t contradictions[kMaxPlayerTypes] = {};
+    bool given_up = false;  // the views do not show his type
+    bool have_previous = false;
+    TPoint previous;
+  };
+
+  void attach(const TConfig* config, const TInfo* info);
+  // Once per global view, with the view's cycle.
+  void update(int cycle);
+
+  const Opponent& opponent(int unum) const { return opponents_[unum]; }
+  // Type id of opponent unum (1..11), or -1.
+  int type_of(int unum) const { return unum >= 1 && unum <= 11 ? opponents_[unum].type : -1; }
+  int known_count() const;
+  // Takes opponent unum (1..11) as of type (-1: unknown) from cycle on, as
+  // if the views had shown it.
+  void set_type(int unum, int type, int cycle);
+  // Set when a type became known or was lost since the last call.
+  bool take_news();
+
+  // One step of one player: the position of the previous view, the position
+  // and the velocity of this one. Types whose decay the step rules out gain a
+  // contradiction; a step that fits no announced type (a collision, a
+  // placement) is passed over. Public for the tests.
+  void observe(Opponent* o, TPoint from, TPoint to, TPoint velocity);
+  // Makes the type of o known when the evidence is clear enough; taken is
+  // the set of types no candidate for him (known for a team mate).
+  bool decide(Opponent* o, std::uint32_t taken, int cycle);
+
+ private:
+  // The announced decays with their print rounding, read again whenever
+  // the number of announced types changes.
+  void read_decays();
+  // The types found for the team, which with pt_max 1 no other player of it
+  // can play.
+  std::uint32_t taken_types() const;
+
+  const TConfig* config_ = nullptr;
+  const TInfo* info_ = nullptr;
+  int decay_types_ = -1;
+  int type_count_ = 0;
+  std::uint32_t announced_ = 0;
+  double decay_low_[kMaxPlayerTypes] = {};
+  double decay_high_[kMaxPlayerTypes] = {};
+  Opponent opponents_[kTypeTableSize];
+  bool news_ = false;
+};
+
+// The 11 characters of "(pt CCCCCCCCCCC)": 'A' + type for a known type, '-'
+// for an unknown one; text holds at least 12 bytes.
+void pt_characters(const TOpponent_Types& types, char* text);
+
+// Sends "(pt ...)" as a freeform message when the known types differ from
+// those last told, within the server's rules for freeform messages: outside
+// play_on at any time; during play_on only once play has run for more than
+// freeform_wait_period cycles since it last started, and then in the first
+// freeform_send_period cycles of every freeform_wait_period; at most
+// say_coach_cnt_max messages of at most say_coach_msg_size characters.
+class TType_Teller {
+ public:
+  // Sends one text inside "(say ...)"; 0 when sent.
+  typedef int (*Say_Function)(void* context, const char* text);
+
+  void attach(const TInfo* info, const TOpponent_Types* types, Say_Function say, void* context);
+  // Once per global view, after the types were updated.
+  void update(int cycle);
+  // A reply of the server: "(error cannot_say_freeform_while_playon)" has
+  // the message said again when allowed, "(error
+  // said_too_many_freeform_messages)" ends the messages. False for any
+  // other text.
+  bool reply(const char* text);
+
+  // The freeform rules at this cycle in this play mode; public for the tests.
+  bool may_say(int cycle) const;
+
+  int sent() const { return sent_; }
+  int refused() const { return refused_; }
+  int first_cycle() const { return first_cycle_; }
+  const char* told() const { return told_; }
+
+ private:
+  const TInfo* info_ = nullptr;
+  const TOpponent_Types* types_ = nullptr;
+  Say_Function say_ = nullptr;
+  void* context_ = nullptr;
+  char told_[kTypeTableSize] = "-----------";  // what the players were last told
+  char before_[kTypeTableSize] = "-----------";  // what they knew before the last message
+  int sent_ = 0;
+  int refused_ = 0;
+  int first_cycle_ = -1;
+  int last_cycle_ = -1;
+  bool stopped_ = false;
+  bool playing_ = false;
+  int play_on_start_ = 0;
+};
+
+}  // namespace Coach2002
+
+#endif
