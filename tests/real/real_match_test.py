@@ -15,6 +15,11 @@ usage: real_match_test.py --root ROOT --build BUILD --work DIR MODE
   team-cmd  our team started by a user's start command
   ports     the ports taken, bad arguments
   interrupt Ctrl-C in the middle of a match stops every process
+  types     assign_types on against opponents of random types: the opponents'
+            types found as the game log has them, told to our players in the
+            freeform pt message, delivered and read by them without complaint
+            (the opponents' coach says a malformed pt to its own players, whose
+            complaints show that such a fault would be seen)
 
 Exit status 0 passed, 1 failed, 77 skipped (the test peers are not there).
 """
@@ -398,12 +403,67 @@ def interrupt(args, env):
     return 0
 
 
+# What a sample player prints when it cannot read a pt message.
+PT_COMPLAINT = "illegal message"
+
+
+def types(args, env):
+    conf = os.path.join(args.work, "types.conf")
+    with open(conf, "w") as f:
+        f.write("export_stats on\nassign_types on\ntell_types on\n")
+    run = os.path.join(args.work, "types")
+    team = os.path.join(args.root, "tools", "accuracy", "random_types_team.sh")
+    opponents = "%s 5 %s --say '(pt ABC)'" % (team, os.path.join(run, "random_coach.json"))
+    status, run, output = play(args, env, "types", "--cycles", "1000", "--coach-conf", conf, "--opp-cmd", opponents)
+    print(output)
+    if status != 0:
+        return fail("real_match.sh ended with %d" % status, run)
+    # The truth: the opponents' (right side) types in the last show.
+    shows = [l for l in lines(run, "match.rcg") if l.startswith("(show ")]
+    if not shows:
+        return fail("no show in the game log", run)
+    truth = {int(u): int(t) for u, t in re.findall(r"\(\(r (\d+)\) (\d+) ", shows[-1])}
+    expected = "".join(chr(ord("A") + truth[u]) for u in range(1, 12))
+    if len(set(truth.values())) != 11:
+        return fail("the opponents do not play eleven distinct types: %s" % truth, run)
+    said = [l for l in lines(run, "match.rcl") if "Recv Kolvado_Coach: (say (freeform " in l]
+    texts = [re.search(r'\(pt ([A-Z-]{11})\)', l) for l in said]
+    if not said or None in texts:
+        return fail("no pt message, or one of another shape: %s" % said[:5], run)
+    told = [m.group(1) for m in texts]
+    for text in told:
+        if any(c != "-" and c != e for c, e in zip(text, expected)):
+            return fail("told %s, the game log has %s" % (text, expected), run)
+    if told[-1] != expected:
+        return fail("last told %s, the game log has %s" % (told[-1], expected), run)
+    refused = [l for l in lines(run, "coach/coach.err") if "freeform" in l]
+    if refused:
+        return fail("freeform refused: %s" % refused[:3], run)
+    delivered = [l for l in lines(run, "match.rcg")
+                 if l.startswith("(msg ") and re.search(r'\(online_coach_left \d+ \(freeform "\(pt [A-Z-]{11}\)"\)\)', l)]
+    if len(delivered) != len(said):
+        return fail("%d pt messages said, %d delivered" % (len(said), len(delivered)), run)
+    complaints = [l for name in sorted(os.listdir(os.path.join(run, "players")))
+                  for l in lines(run, os.path.join("players", name)) if PT_COMPLAINT in l]
+    if complaints:
+        return fail("our players could not read the pt message: %s" % complaints[:3], run)
+    theirs = [l for i in range(1, 12) for l in lines(run, "random_coach.json.player-%d.log" % i) if PT_COMPLAINT in l]
+    if len(theirs) < 11:
+        return fail("the opponents' players complained %d times of a malformed pt message, not 11" % len(theirs), run)
+    summary = "\n".join(lines(run, "coach/datacomp/opponent_types.json"))
+    if '"known": 11' not in summary:
+        return fail("the opponents' types are not all known in opponent_types.json", run)
+    print("pt messages: %d said, %d delivered, last %s; the game log has %s" % (len(said), len(delivered), told[-1],
+                                                                            expected))
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("mode", choices=("peers", "whole", "exact", "world", "team-cmd", "ports", "interrupt"))
+    parser.add_argument("mode", choices=("peers", "whole", "exact", "world", "team-cmd", "ports", "interrupt", "types"))
     args = parser.parse_args()
     try:
         env_file, reason = peers_env(args.root)
@@ -429,6 +489,8 @@ def main():
         return team_cmd(args, env, env_file)
     if args.mode == "interrupt":
         return interrupt(args, env)
+    if args.mode == "types":
+        return types(args, env)
     return ports(args, env)
 
 
