@@ -32,9 +32,11 @@ const int kResendGap = 50;
 const int kLetters = 26;
 
 // Largest rounding error of a number printed with six significant digits
-// (half a unit of its sixth digit), read back as a float.
-double print_error(double value) {
+// (half a unit of its sixth digit), or with a fixed number of decimals
+// (fixed is half a unit of the last one), read back as a float.
+double print_error(double value, double fixed = 0.0) {
   const double a = std::fabs(value);
+  if (fixed > 0.0) return fixed + a * 1.2e-7;
   double unit;
   if (a >= 100.0)
     unit = a * 5e-6;
@@ -54,11 +56,11 @@ double print_error(double value) {
 // The decays that fit one component: velocity v = decay * move d, with the
 // rounding of v and of both positions. False when the component bounds
 // nothing (the move may be zero).
-bool decay_range(double from, double to, double v, double* low, double* high) {
+bool decay_range(double from, double to, double v, double fixed, double* low, double* high) {
   const double d = to - from;
-  const double ed = print_error(from) + print_error(to);
+  const double ed = print_error(from, fixed) + print_error(to, fixed);
   if (std::fabs(d) <= ed) return false;
-  const double ev = print_error(v);
+  const double ev = print_error(v, fixed);
   const double d_low = d - ed;
   const double d_high = d + ed;
   const double v_low = v - ev;
@@ -84,6 +86,10 @@ bool decay_range(double from, double to, double v, double* low, double* high) {
 void TOpponent_Types::attach(const TConfig* config, const TInfo* info) {
   config_ = config;
   info_ = info;
+}
+
+void TOpponent_Types::set_decimals(int decimals) {
+  fixed_error_ = decimals > 0 ? 0.5 * std::pow(10.0, -decimals) : 0.0;
 }
 
 int TOpponent_Types::known_count() const {
@@ -132,12 +138,12 @@ void TOpponent_Types::observe(Opponent* o, TPoint from, TPoint to, TPoint veloci
   bool bounded = false;
   double lo = 0.0;
   double hi = 0.0;
-  if (decay_range(from.x, to.x, velocity.x, &lo, &hi)) {
+  if (decay_range(from.x, to.x, velocity.x, fixed_error_, &lo, &hi)) {
     low = lo;
     high = hi;
     bounded = true;
   }
-  if (decay_range(from.y, to.y, velocity.y, &lo, &hi)) {
+  if (decay_range(from.y, to.y, velocity.y, fixed_error_, &lo, &hi)) {
     if (lo > low) low = lo;
     if (hi < high) high = hi;
     bounded = true;
@@ -158,7 +164,8 @@ void TOpponent_Types::observe(Opponent* o, TPoint from, TPoint to, TPoint veloci
   }
   ++o->observations;
   const std::uint32_t contradicted = announced_ & ~fitting;
-  for (int t = 0; t < type_count_; ++t) o->contradictions[t] = static_cast<std::uint16_t>(o->contradictions[t] + (contradicted >> t & 1u));
+  for (int t = 0; t < type_count_; ++t)
+    o->contradictions[t] = static_cast<std::uint16_t>(o->contradictions[t] + (contradicted >> t & 1u));
 }
 
 std::uint32_t TOpponent_Types::taken_types() const {
@@ -211,8 +218,8 @@ void TOpponent_Types::update(int cycle) {
     if (w.type_changes != o.changes) {
       if (o.type >= 0) {
         news_ = true;
-        std::fprintf(stderr, "coach: opponent %d changed type, no longer known as type %d (cycle %d)\n", unum,
-                     o.type, cycle);
+        std::fprintf(stderr, "coach: opponent %d changed type, no longer known as type %d (cycle %d)\n", unum, o.type,
+                     cycle);
       }
       const int changes = w.type_changes;
       o = Opponent();

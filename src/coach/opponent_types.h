@@ -26,9 +26,9 @@ const int kTypeTableSize = 12;
 class TOpponent_Types {
  public:
   struct Opponent {
-    int type = -1;          // the type found, -1 while unknown
-    int found_cycle = -1;   // cycle of the view that made it known
-    int changes = 0;        // the type changes the server announced for him
+    int type = -1;         // the type found, -1 while unknown
+    int found_cycle = -1;  // cycle of the view that made it known
+    int changes = 0;       // the type changes the server announced for him
     // Since his last type change: steps that contradicted some type, and
     // for each type how many of those contradicted it.
     int observations = 0;
@@ -39,6 +39,10 @@ class TOpponent_Types {
   };
 
   void attach(const TConfig* config, const TInfo* info);
+  // How the numbers of the views were printed: with six significant digits
+  // (0, the server's views), or with this many decimals (views rebuilt from
+  // a game log).
+  void set_decimals(int decimals);
   // Once per global view, with the view's cycle.
   void update(int cycle);
 
@@ -71,6 +75,7 @@ class TOpponent_Types {
 
   const TConfig* config_ = nullptr;
   const TInfo* info_ = nullptr;
+  double fixed_error_ = 0.0;  // half a unit of the last decimal; 0: six digits
   int decay_types_ = -1;
   int type_count_ = 0;
   std::uint32_t announced_ = 0;
@@ -117,7 +122,7 @@ class TType_Teller {
   const TOpponent_Types* types_ = nullptr;
   Say_Function say_ = nullptr;
   void* context_ = nullptr;
-  char told_[kTypeTableSize] = "-----------";  // what the players were last told
+  char told_[kTypeTableSize] = "-----------";    // what the players were last told
   char before_[kTypeTableSize] = "-----------";  // what they knew before the last message
   int sent_ = 0;
   int refused_ = 0;

@@ -341,6 +341,8 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
   core->sbe = new TSBE(core, core->info, &core->cycle, "coachlog");
   core->make_statistics("coachlog");
   core->export_stats = true;
+  // The views the feed builds carry the log's numbers, four decimals each.
+  core->opponent_types.set_decimals(4);
 
   Message_Queue queue;
   Replay_Context context{&queue, nullptr};
@@ -409,6 +411,7 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
     core->sbe->log_report(true);
     if (!export_statistics(*core->sbe, core, *core->info, ".")) status = 1;
   }
+  if (core->follows_types()) core->report_opponent_types(".");
   if (options.truth) truth.finish(reader);
   std::fflush(stdout);
   if (status == 0 && options.page) {

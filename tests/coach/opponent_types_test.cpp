@@ -2,6 +2,8 @@
 // "(pt ...)" freeform message: the views are made as the server makes them
 // (move by the velocity, then decay; six significant digits printed), with
 // collisions and placements in between.
+#include "opponent_types.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "config.h"
-#include "opponent_types.h"
 #include "types.h"
 
 namespace {
@@ -22,10 +23,14 @@ namespace {
 using Coach2002::TOpponent_Types;
 using Coach2002::TType_Teller;
 
-// A number as the server prints it and the parser reads it back.
-float printed(double value) {
+// A number as the server prints it in its views (decimals 0) or in its
+// game log (four decimals), as the parser reads it back.
+float printed(double value, int decimals = 0) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
+  if (decimals > 0)
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  else
+    std::snprintf(text, sizeof text, "%.6g", value);
   return std::strtof(text, nullptr);
 }
 
@@ -70,6 +75,7 @@ struct Types_Bench {
   Mover movers[12];
   std::mt19937 rng{7};
   int cycle = 0;
+  int decimals = 0;  // how the views print positions and velocities
 
   // Types 0..count-1 with the given decays; with pt_max 1 as the server's
   // default player_param says.
@@ -92,8 +98,8 @@ struct Types_Bench {
     for (int u = 1; u <= 11; ++u) {
       World_Player_Info& w = info->opponents[u];
       w.seen = u != leave_out;
-      w.pos = TPoint(printed(movers[u].x), printed(movers[u].y));
-      w.vel = TPoint(printed(movers[u].vx), printed(movers[u].vy));
+      w.pos = TPoint(printed(movers[u].x, decimals), printed(movers[u].y, decimals));
+      w.vel = TPoint(printed(movers[u].vx, decimals), printed(movers[u].vy, decimals));
     }
     types.update(cycle);
   }
@@ -127,34 +133,41 @@ std::vector<double> eighteen_decays() {
   return d;
 }
 
+// The views of the server, and views rebuilt from a game log, whose numbers
+// have four decimals.
 TEST(OpponentTypes, EveryDistinctTypeIsFoundAndNoneIsEverWrong) {
-  const std::vector<double> decays = eighteen_decays();
-  // Uniform u plays type kTypes[u]: 6 and 7 both on the field, 12 but not 13.
-  const int kTypes[12] = {-1, 0, 5, 6, 7, 12, 1, 2, 3, 17, 9, 10};
-  Types_Bench b(decays);
-  for (int u = 1; u <= 11; ++u) b.give(u, decays[static_cast<size_t>(kTypes[u])]);
-  b.view();
-  for (int i = 0; i < 1000; ++i) {
-    b.steps(1, 0.03);
-    for (int u = 1; u <= 11; ++u) {
-      const int said = b.types.type_of(u);
-      if (said >= 0) {
-        ASSERT_EQ(kTypes[u], said) << "opponent " << u << " at cycle " << b.cycle;
+  for (int decimals : {0, 4}) {
+    SCOPED_TRACE(decimals);
+    const std::vector<double> decays = eighteen_decays();
+    // Uniform u plays type kTypes[u]: 6 and 7 both on the field, 12 but not 13.
+    const int kTypes[12] = {-1, 0, 5, 6, 7, 12, 1, 2, 3, 17, 9, 10};
+    Types_Bench b(decays);
+    b.decimals = decimals;
+    b.types.set_decimals(decimals);
+    for (int u = 1; u <= 11; ++u) b.give(u, decays[static_cast<size_t>(kTypes[u])]);
+    b.view();
+    for (int i = 0; i < 1000; ++i) {
+      b.steps(1, 0.03);
+      for (int u = 1; u <= 11; ++u) {
+        const int said = b.types.type_of(u);
+        if (said >= 0) {
+          ASSERT_EQ(kTypes[u], said) << "opponent " << u << " at cycle " << b.cycle;
+        }
       }
     }
-  }
-  for (int u = 1; u <= 11; ++u) {
-    SCOPED_TRACE(u);
-    if (kTypes[u] == 12) {
-      // 13 prints the same and no team mate has it.
-      EXPECT_EQ(-1, b.types.type_of(u));
-      continue;
+    for (int u = 1; u <= 11; ++u) {
+      SCOPED_TRACE(u);
+      if (kTypes[u] == 12) {
+        // 13 prints the same and no team mate has it.
+        EXPECT_EQ(-1, b.types.type_of(u));
+        continue;
+      }
+      EXPECT_EQ(kTypes[u], b.types.type_of(u));
+      EXPECT_GT(b.types.opponent(u).found_cycle, 0);
+      EXPECT_LT(b.types.opponent(u).found_cycle, 300);
     }
-    EXPECT_EQ(kTypes[u], b.types.type_of(u));
-    EXPECT_GT(b.types.opponent(u).found_cycle, 0);
-    EXPECT_LT(b.types.opponent(u).found_cycle, 300);
+    EXPECT_EQ(10, b.types.known_count());
   }
-  EXPECT_EQ(10, b.types.known_count());
 }
 
 // Types 3 and 4 print alike. With pt_max 1 the type known for opponent 3
@@ -317,8 +330,8 @@ TEST(TypeTeller, TheFreeformWindowsOfPlayOn) {
   };
   // Play must have run more than 600 cycles; then the first 20 of every
   // 600, two kept clear at each edge.
-  const Case kCases[] = {{0, false},    {300, false},  {600, false}, {602, false},  {603, true},
-                         {617, true},   {618, false},  {1202, true}, {1217, true},  {1218, false},
+  const Case kCases[] = {{0, false},    {300, false},  {600, false},  {602, false}, {603, true},
+                         {617, true},   {618, false},  {1202, true},  {1217, true}, {1218, false},
                          {1220, false}, {1500, false}, {1801, false}, {1802, true}, {5402, true}};
   for (const Case& c : kCases) {
     Teller_Bench b;

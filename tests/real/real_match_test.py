@@ -426,7 +426,16 @@ def types(args, env):
     expected = "".join(chr(ord("A") + truth[u]) for u in range(1, 12))
     if len(set(truth.values())) != 11:
         return fail("the opponents do not play eleven distinct types: %s" % truth, run)
-    said = [l for l in lines(run, "match.rcl") if "Recv Kolvado_Coach: (say (freeform " in l]
+    # The pt messages said, and those said where the game log records them
+    # (it leaves out what is said in before_kick_off and time_over).
+    said, recordable, mode = [], 0, "before_kick_off"
+    for line in lines(run, "match.rcl"):
+        text = line.partition("\t")[2]
+        if text.startswith("(referee "):
+            mode = text[len("(referee "):].rstrip(")")
+        elif text.startswith("Recv Kolvado_Coach: (say (freeform "):
+            said.append(text)
+            recordable += 0 if mode in ("before_kick_off", "time_over") else 1
     texts = [re.search(r'\(pt ([A-Z-]{11})\)', l) for l in said]
     if not said or None in texts:
         return fail("no pt message, or one of another shape: %s" % said[:5], run)
@@ -441,8 +450,9 @@ def types(args, env):
         return fail("freeform refused: %s" % refused[:3], run)
     delivered = [l for l in lines(run, "match.rcg")
                  if l.startswith("(msg ") and re.search(r'\(online_coach_left \d+ \(freeform "\(pt [A-Z-]{11}\)"\)\)', l)]
-    if len(delivered) != len(said):
-        return fail("%d pt messages said, %d delivered" % (len(said), len(delivered)), run)
+    if len(delivered) < recordable or len(delivered) > len(said):
+        return fail("%d pt messages said (%d where the game log records them), %d delivered"
+                    % (len(said), recordable, len(delivered)), run)
     complaints = [l for name in sorted(os.listdir(os.path.join(run, "players")))
                   for l in lines(run, os.path.join("players", name)) if PT_COMPLAINT in l]
     if complaints:

@@ -15,7 +15,11 @@ gives it types 0 to 10 by player number). At most J matches (default 2) run at
 once. Per match it prints the opponents whose type the coach had right by cycle
 CYCLE (default 1000), those it knew by then, the wrong ids it ever gave (at any
 cycle, compared with the type the game log shows in that cycle) and the median
-cycle at which a type became known; then the totals."""
+cycle at which a type became known; then the totals. From the world as the
+coach read it (coach/datacomp/world.txt) it also checks the rule the coach
+relies on, step by step over the whole match: of the steps that rule out some
+type by the decay of the velocity (informative), how many rule out the
+opponent's true type."""
 import argparse
 import concurrent.futures
 import os
@@ -74,7 +78,83 @@ def claims(run):
     return events
 
 
-def analyse(run, by):
+def print_error(v):
+    """Largest rounding error of a number printed with six significant digits."""
+    a = abs(v)
+    if a >= 100:
+        u = a * 5e-6
+    elif a >= 10:
+        u = 5e-5
+    elif a >= 1:
+        u = 5e-6
+    elif a >= 0.1:
+        u = 5e-7
+    elif a >= 0.01:
+        u = 5e-8
+    else:
+        u = a * 5e-6
+    return u + a * 1.2e-7
+
+
+def decay_range(f, t, v):
+    d = t - f
+    ed = print_error(f) + print_error(t)
+    if abs(d) <= ed:
+        return None
+    ev = print_error(v)
+    r = [(v + a) / (d + b) for a in (-ev, ev) for b in (-ed, ed)]
+    return min(r), max(r)
+
+
+def check_rule(run, side, shows):
+    """(informative steps, steps that rule out the true type)."""
+    decays = {}
+    with open(os.path.join(run, "match.rcg"), errors="replace") as f:
+        for line in f:
+            if line.startswith("(show "):
+                break
+            if line.startswith("(player_type "):
+                i = int(re.search(r"\(id (\d+)\)", line).group(1))
+                decays[i] = float(re.search(r"\(player_decay ([-+\d.e]+)\)", line).group(1))
+    path = os.path.join(run, "coach", "datacomp", "world.txt")
+    if not decays or not os.path.exists(path):
+        return None
+    informative = against = 0
+    previous = {}
+    with open(path) as f:
+        for line in f:
+            w = line.split()
+            cycle = int(w[0])
+            now = {}
+            i = 6
+            while i < len(w):
+                if w[i + 1] == "-":
+                    i += 2
+                    continue
+                if w[i][0] == side:
+                    now[int(w[i][1:])] = [float(x) for x in w[i + 1:i + 5]]
+                i += 7
+            row = shows.get(cycle)
+            for u, (x, y, vx, vy) in now.items():
+                if u not in previous or row is None or row[u] is None:
+                    continue
+                px, py = previous[u][0], previous[u][1]
+                low, high, bounded = -1e30, 1e30, False
+                for r in (decay_range(px, x, vx), decay_range(py, y, vy)):
+                    if r:
+                        low, high, bounded = max(low, r[0]), min(high, r[1]), True
+                if not bounded or low > high:
+                    continue
+                fit = [t for t, d in decays.items() if d + print_error(d) >= low and d - print_error(d) <= high]
+                if not fit or len(fit) == len(decays):
+                    continue
+                informative += 1
+                against += 0 if row[u] in fit else 1
+            previous = now
+    return informative, against
+
+
+def analyse(run, by, rule=True):
     if not os.path.exists(os.path.join(run, "match.rcg")) or not os.path.exists(os.path.join(run, "coach", "coach.err")):
         print("%s: no game log or no coach output; left out" % run, file=sys.stderr)
         return None
@@ -124,6 +204,7 @@ def analyse(run, by):
         "max_found": max(found) if found else None,
         "distinct_truth": len(set(t for t in shows[by_cycle][1:] if t is not None)),
         "cycles": last_cycle,
+        "rule": check_rule(run, side, shows) if rule else None,
     }
 
 
@@ -147,8 +228,9 @@ def play(index, args):
 
 
 def report(results, by):
-    total = right = known = wrong = 0
-    print("%-12s %6s %6s %6s %8s %8s" % ("match", "right", "known", "wrong", "median", "last"))
+    total = right = known = wrong = steps = against = 0
+    print("%-12s %6s %6s %6s %8s %8s %s" % ("match", "right", "known", "wrong", "median", "last",
+                                          "informative steps / against the true type"))
     for r in results:
         if r is None:
             continue
@@ -156,8 +238,13 @@ def report(results, by):
         right += r["right"]
         known += r["known"]
         wrong += r["wrong"]
-        print("%-12s %3d/11 %3d/11 %6d %8s %8s" % (os.path.basename(r["run"]), r["right"], r["known"], r["wrong"],
-                                                   r["median_found"], r["max_found"]))
+        rule = "-"
+        if r["rule"] is not None:
+            steps += r["rule"][0]
+            against += r["rule"][1]
+            rule = "%d / %d" % r["rule"]
+        print("%-12s %3d/11 %3d/11 %6d %8s %8s %s" % (os.path.basename(r["run"]), r["right"], r["known"], r["wrong"],
+                                                      r["median_found"], r["max_found"], rule))
         for cycle, u, said, real in r["wrong_events"]:
             print("    wrong: opponent %d said type %d, the game log has %d (cycle %d)" % (u, said, real, cycle))
     if total == 0:
@@ -165,6 +252,8 @@ def report(results, by):
         return 1
     print("total: %d matches, %d/%d right by cycle %d (%.1f %%), %d known, %d opponents ever given a wrong id" %
           (total // 11, right, total, by, 100.0 * right / total, known, wrong))
+    if steps:
+        print("the decay rule: %d informative steps, %d of them against the true type" % (steps, against))
     return 0
 
 
