@@ -182,6 +182,7 @@ void TConfig::init_config() {
   world_dump = false;
   statistics_mode = statistics_classic;
   config_problems.clear();
+  config_problem_count = 0;
 
   compute_kickable_area();
 }
@@ -595,7 +596,7 @@ bool TConfig::apply_config_line(char* line) {
       while (shown > 0 && (line[shown - 1] == '\n' || line[shown - 1] == '\r')) --shown;
       std::printf("   illegal line : %.*s%s\n", static_cast<int>(shown), line, note.c_str());
     }
-    config_problems.push_back("illegal line : " + one_line(line, length) + note);
+    add_config_problem("illegal line : " + one_line(line, length) + note);
   }
   return accepted;
 }
@@ -610,6 +611,11 @@ void TConfig::read_config_stream(FILE* file, const char* name) {
   compute_kickable_area();
 }
 
+void TConfig::add_config_problem(const std::string& text) {
+  ++config_problem_count;
+  if (config_problems.size() < 64) config_problems.push_back(text);
+}
+
 std::string TConfig::config_problems_text() const {
   const size_t kShown = 5;
   std::string text;
@@ -617,7 +623,7 @@ std::string TConfig::config_problems_text() const {
     if (i > 0) text += "; ";
     text += config_problems[i];
   }
-  if (config_problems.size() > kShown) text += "; and " + std::to_string(config_problems.size() - kShown) + " more";
+  if (config_problem_count > kShown) text += "; and " + std::to_string(config_problem_count - kShown) + " more";
   return text;
 }
 
@@ -638,7 +644,7 @@ bool TConfig::read_named_config_file(const char* name) {
   FILE* file = name[0] != '\0' ? std::fopen(name, "r") : nullptr;
   if (file == nullptr) {
     std::printf("\ncan't open configuration file : %s\n", name);
-    config_problems.push_back("can't open configuration file : " + one_line(name, std::strlen(name)));
+    add_config_problem("can't open configuration file : " + one_line(name, std::strlen(name)));
     return false;
   }
   read_config_stream(file, name);

@@ -209,7 +209,9 @@ class TConfig {
   // illegal lines and the named files that could not be opened. Kept for
   // runs whose start-up output is out of sight (coach --log repeats them for
   // each match).
+  // At most the first 64 are kept; config_problem_count counts them all.
   std::vector<std::string> config_problems;
+  size_t config_problem_count = 0;
   // config_problems on one line: the first few joined by "; ", then how many
   // more there are; empty when there are none.
   std::string config_problems_text() const;
@@ -272,6 +274,7 @@ class TConfig {
   void close_log_files();
 
  private:
+  void add_config_problem(const std::string& text);
   bool log_wanted(bool flag) const { return flag || print_on_screen || save_log; }
   bool error_wanted(bool flag) const { return flag || error_on_screen || save_log; }
   void write_line(FILE** file, const char* name, int* lines, bool* failed, const char* text, bool to_stdout);

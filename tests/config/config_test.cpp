@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -586,17 +587,21 @@ TEST_F(ConfigProblems, KeptForLaterRunsUnderTheirFile) {
 }
 
 TEST_F(ConfigProblems, OneLineHowEverManyThereAre) {
-  std::string text;
-  for (int i = 0; i < 8; ++i) text += "bad" + std::to_string(i) + "\n";
-  write_file("coach.conf", text);
-  TConfig config;
-  run(&config, {});
-  ASSERT_EQ(8u, config.config_problems.size());
-  const std::string line = config.config_problems_text();
-  EXPECT_EQ(0u, line.find("coach.conf: illegal line : bad0; coach.conf: illegal line : bad1; ")) << line;
-  EXPECT_NE(std::string::npos, line.find("bad4; and 3 more")) << line;
-  EXPECT_EQ(std::string::npos, line.find("bad5")) << line;
-  EXPECT_EQ(std::string::npos, line.find('\n')) << line;
+  for (const int lines : {8, 1000}) {
+    SCOPED_TRACE(lines);
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += "bad" + std::to_string(i) + "\n";
+    write_file("coach.conf", text);
+    TConfig config;
+    run(&config, {});
+    EXPECT_EQ(static_cast<size_t>(lines), config.config_problem_count);
+    EXPECT_EQ(std::min<size_t>(lines, 64), config.config_problems.size());
+    const std::string line = config.config_problems_text();
+    EXPECT_EQ(0u, line.find("coach.conf: illegal line : bad0; coach.conf: illegal line : bad1; ")) << line;
+    EXPECT_NE(std::string::npos, line.find("bad4; and " + std::to_string(lines - 5) + " more")) << line;
+    EXPECT_EQ(std::string::npos, line.find("bad5")) << line;
+    EXPECT_EQ(std::string::npos, line.find('\n')) << line;
+  }
 }
 
 std::vector<char*> words_of(std::vector<std::string>& words) {
