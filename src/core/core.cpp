@@ -25,6 +25,7 @@ TCore::TCore(TTransfer* link)
       link_(link) {
   init_config();
   coach.attach(this, info, &cycle, &TCore::say_through, this);
+  types.attach(this, info, &cycle, &TCore::change_through, this);
 }
 
 TCore::~TCore() {
@@ -77,10 +78,12 @@ void TCore::report_statistics(const char* folder) {
     sbe->log_report(true);
     export_statistics(*sbe, this, *info, folder);
   }
+  types.write_report(folder);
 }
 
 void TCore::process_datagram(const char* text) {
   parser->parse_message(text);
+  if (assign_types != assign_types_off) types.on_message(text);
   if (std::strncmp(text, "(init ", 6) == 0) {
     init_answered = true;
     switch_eye_when_answered();
@@ -94,6 +97,7 @@ void TCore::process_datagram(const char* text) {
     else
       sbe->update_behavior_model();
     decision.decision();
+    if (assign_types != assign_types_off) types.process();
     coach.process();
   } else if (std::strncmp(text, "(think)", 7) == 0) {
     // Synchronous mode: the server waits for this before the next step.
@@ -109,6 +113,10 @@ void TCore::switch_eye_when_answered() {
 }
 
 int TCore::say_through(void* context, const char* text) { return static_cast<TCore*>(context)->say(text); }
+
+int TCore::change_through(void* context, int unum, int type) {
+  return static_cast<TCore*>(context)->change_player_type(unum, type);
+}
 
 void TCore::log_world_summary() {
   int ours = 0;

@@ -488,6 +488,7 @@ int run_log(int argc, char** argv) {
   TTransfer link;  // never set up: nothing is sent during a replay
   TCore core(&link);
   core.get_config(argc, argv);
+  core.assign_types = assign_types_off;  // a replay changes no player's type
 
   const std::string out = absolute(options.out);
   if (!make_folder(out)) {
