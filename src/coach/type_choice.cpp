@@ -598,6 +598,25 @@ std::string TType_Choice::report_text() const {
     append_format(&out, "  cycle %d player %d (%s) type %d%s: %s%s\n", e.cycle, e.unum, role_name(e.role), e.type,
                   e.by_server ? " by the server" : "", e.result.c_str(), e.substitution ? " (substitution)" : "");
   }
+  if (info_ != nullptr && info_->player_type_count > 0) {
+    // The announced types as the model sees them.
+    const Type_Worths worths = type_worths(*info_, config_->type_weights);
+    out.append("  type  speed  accel stamina  kick_area kick_rand inertia  catch | worth: goalie defender midfielder "
+               "forward\n");
+    for (int t = 0; t < worths.type_count; ++t) {
+      if (!worths.known[t]) continue;
+      float f[kTypeFeatures];
+      type_features(info_->player_types[t], info_->server_params, f);
+      append_format(&out, "  %4d %6.3f %6.3f %7.0f %10.3f %9.3f %7.2f %6.3f | %13.3f %8.3f %10.3f %7.3f\n", t,
+                    static_cast<double>(f[feature_speed]), static_cast<double>(f[feature_accel]),
+                    static_cast<double>(f[feature_stamina]), static_cast<double>(f[feature_kick_area]),
+                    static_cast<double>(-f[feature_kick_noise]), static_cast<double>(-f[feature_turn]),
+                    static_cast<double>(f[feature_catch]), static_cast<double>(worths.worth[role_goalie][t]),
+                    static_cast<double>(worths.worth[role_defender][t]),
+                    static_cast<double>(worths.worth[role_midfielder][t]),
+                    static_cast<double>(worths.worth[role_forward][t]));
+    }
+  }
   if (info_ != nullptr) {
     out.append("  types at the end:");
     for (int u = 1; u <= 11; ++u) append_format(&out, " %d:%d", u, info_->teammates[u].player_type);
