@@ -541,15 +541,18 @@ void TType_Choice::substitution_step() {
     const float capacity = sp.stamina_max + type.extra_stamina;
     if (prev_cycle_ < 0 || !prev_seen_[u]) effort_[u] = capacity;
     if (consecutive && p.seen && prev_seen_[u]) {
-      const float ax = p.vel.x - prev_pos_[u].x * type.player_decay;
-      const float ay = p.vel.y - prev_pos_[u].y * type.player_decay;
+      // A view shows the velocity after the step's decay: the player moved
+      // by v / decay, of which the previous view's v came unpushed.
+      const float decay = type.player_decay > 0.1f ? type.player_decay : 0.1f;
+      const float ax = p.vel.x / decay - prev_vel_[u].x;
+      const float ay = p.vel.y / decay - prev_vel_[u].y;
       const float rate = type.dash_power_rate * type.effort_max;
       float power = rate > 0.0f ? std::sqrt(ax * ax + ay * ay) / rate : 0.0f;
       power = std::min(power, sp.maxpower);
       effort_[u] = std::min(capacity, std::max(0.0f, effort_[u] - power + type.stamina_inc_max));
     }
     prev_seen_[u] = p.seen;
-    prev_pos_[u] = p.vel;  // the velocity of the previous view
+    prev_vel_[u] = p.vel;
   }
   prev_cycle_ = cycle;
 

@@ -187,7 +187,7 @@ class TType_Choice {
   std::vector<Type_Event> events_;
   // Substitutions: the stamina estimate and the stoppage last acted on.
   float effort_[kTeamSlots] = {};
-  TPoint prev_pos_[kTeamSlots];
+  TPoint prev_vel_[kTeamSlots];
   bool prev_seen_[kTeamSlots] = {};
   int prev_cycle_ = -1;
   int last_sub_cycle_ = -1;
