@@ -21,7 +21,7 @@ namespace {
 const int kStableViews = 5;
 const float kStillDistance = 0.05f;
 // Substitutions: only in the last kLateCycles of a half, at most one per
-// stoppage, and only of a field player whose estimated stamina is below
+// stoppage (a run of views out of play_on), and only of a field player whose estimated stamina is below
 // kTiredShare of stamina_max.
 const int kLateCycles = 1000;
 const float kTiredShare = 0.5f;
@@ -469,6 +469,9 @@ void TType_Choice::on_message(const char* text) {
       e.result = "ok";
       pending_.erase(pending_.begin() + static_cast<long>(i));
       rules_.changed(unum, type, time);
+      // A change restores his stamina in full.
+      if (type < kMaxPlayerTypes && info_ != nullptr)
+        effort_[unum] = info_->server_params.stamina_max + info_->player_types[type].extra_stamina;
       say("player " + std::to_string(unum) + " is now of type " + std::to_string(type) +
           (time > 0 ? " (substitution " + std::to_string(rules_.subs_used()) + " of " +
                           std::to_string(rules_.subs_max()) + ")"
@@ -566,8 +569,10 @@ void TType_Choice::substitution_step() {
     return;
   }
   const Play_Mode mode = info_->play_mode;
-  if (mode == play_on || mode == before_kick_off || mode == time_over || mode == other_mode) return;
-  if (into_half < half - kLateCycles || cycle == last_sub_cycle_) return;
+  const bool stopped = mode != play_on && mode != before_kick_off && mode != time_over && mode != other_mode;
+  if (stopped && !in_stoppage_) ++stoppages_;
+  in_stoppage_ = stopped;
+  if (!stopped || into_half < half - kLateCycles || stoppages_ == last_sub_stoppage_) return;
   if (rules_.subs_used() >= rules_.subs_max() || !pending_.empty()) return;
   // Every player's type must be known, else the uses of the types are not.
   for (int u = 1; u <= 11; ++u)
@@ -584,7 +589,7 @@ void TType_Choice::substitution_step() {
     if (!worths.known[t] || rules_.refusal(tired, true, t, mode, cycle) != nullptr) continue;
     if (best < 0 || worths.worth[roles_[tired]][t] > worths.worth[roles_[tired]][best]) best = t;
   }
-  last_sub_cycle_ = cycle;
+  last_sub_stoppage_ = stoppages_;
   if (best < 0) return;
   say("substituting player " + std::to_string(tired) + " (estimated stamina " +
       std::to_string(static_cast<int>(effort_[tired])) + ") with type " + std::to_string(best));

@@ -185,12 +185,15 @@ class TType_Choice {
   // Changes sent whose reply has not come, oldest first (index into events_).
   std::vector<int> pending_;
   std::vector<Type_Event> events_;
-  // Substitutions: the stamina estimate and the stoppage last acted on.
+  // Substitutions: the stamina estimate, the stoppages counted and the one
+  // last acted on.
   float effort_[kTeamSlots] = {};
   TPoint prev_vel_[kTeamSlots];
   bool prev_seen_[kTeamSlots] = {};
   int prev_cycle_ = -1;
-  int last_sub_cycle_ = -1;
+  bool in_stoppage_ = false;
+  int stoppages_ = 0;
+  int last_sub_stoppage_ = -1;
 };
 
 }  // namespace Coach2002

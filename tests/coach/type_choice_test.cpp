@@ -526,11 +526,15 @@ TEST_F(OnlineStep, SubstitutesTheMostTiredFieldPlayerLateInAHalf) {
   for (const Sent& s : chosen) used.insert(s.type);
   EXPECT_EQ(used.count(sent.back().type), 0u);
   EXPECT_TRUE(choice.events().back().substitution);
-  // One change at a time: nothing more until the reply.
-  run(2101, 2102, kick_in_l);
+  // One change a stoppage.
+  run(2101, 2105, kick_in_l);
   EXPECT_EQ(sent.size(), chosen.size() + 1);
   answer_all();
   EXPECT_EQ(choice.rules().subs_used(), 1);
+  // Fresh after the change: at the next stoppage nobody is tired enough.
+  run(2105, 2110, play_on);
+  run(2110, 2111, free_kick_r);
+  EXPECT_EQ(sent.size(), chosen.size() + 1);
 }
 
 }  // namespace
