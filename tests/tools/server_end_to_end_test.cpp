@@ -342,6 +342,8 @@ TEST(PracticeServer, TrainerCommands) {
       {"(change_player_type Kolvado 12 3)", "(warning no_such_player)"},
       {"(say hello players)", "(ok say)"},
       {"(recover)", "(ok recover)"},
+      {"(ear off)", "(ok ear off)"},
+      {"(ear on)", "(ok ear on)"},
   };
   for (const Case& k : cases) {
     trainer.send(port, k.command);
