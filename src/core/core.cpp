@@ -40,6 +40,11 @@ void TCore::get_config(int argc, char** argv) {
   std::snprintf(link_->host, sizeof link_->host, "%s", server);
   link_->port = port;
   timer_step = simulator_step / 10;
+  // The trainer changes types under other rules and has no team of its own.
+  if (offline && assign_types != assign_types_off) {
+    std::fprintf(stderr, "coach: assign_types is for the online coach; off with -offline\n");
+    assign_types = assign_types_off;
+  }
 }
 
 const char* TCore::client_version() const { return statistics_mode == statistics_exact ? "14" : "8.05"; }
