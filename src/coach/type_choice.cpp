@@ -190,8 +190,10 @@ Type_Worths type_worths(const TInfo& info, const float (&weights)[kTypeRoles][kT
     for (int r = 0; r < kTypeRoles; ++r) {
       float sum = 0.0f;
       for (int f = 0; f < kTypeFeatures; ++f) {
+        // A spread within the rounding of the values is no spread.
         const float span = high[f] - low[f];
-        const float scaled = span > 1e-6f ? clamp01((raw[t][f] - low[f]) / span) : 0.0f;
+        const float size = std::max(1.0f, std::max(std::fabs(high[f]), std::fabs(low[f])));
+        const float scaled = span > 1e-4f * size ? clamp01((raw[t][f] - low[f]) / span) : 0.0f;
         sum += weights[r][f] * scaled;
       }
       w.worth[r][t] = sum;
@@ -310,6 +312,9 @@ bool choose_types(int rule, const Type_Worths& worths, const Type_Rules& rules, 
                   int types[kTeamSlots]) {
   for (int u = 0; u < kTeamSlots; ++u) types[u] = -1;
   const std::vector<int> slots = type_slots(worths, rules);
+  // More advanced first; at equal depth the higher uniform number (the usual
+  // numbering puts the forwards last), as when a team stands in lines.
+  const auto further_forward = [&](int a, int b) { return depth[a] != depth[b] ? depth[a] > depth[b] : a > b; };
   std::vector<int> players;
   for (int u = 1; u <= 11; ++u)
     if (present[u] && (rule != assign_types_naive || roles[u] != role_goalie)) players.push_back(u);
@@ -321,7 +326,7 @@ bool choose_types(int rule, const Type_Worths& worths, const Type_Rules& rules, 
     std::vector<int> by_speed(slots);
     std::stable_sort(by_speed.begin(), by_speed.end(),
                      [&](int a, int b) { return worths.speed[a] > worths.speed[b]; });
-    std::stable_sort(players.begin(), players.end(), [&](int a, int b) { return depth[a] > depth[b]; });
+    std::stable_sort(players.begin(), players.end(), further_forward);
     for (size_t i = 0; i < players.size(); ++i) types[players[i]] = by_speed[i];
     return true;
   }
@@ -343,6 +348,18 @@ bool choose_types(int rule, const Type_Worths& worths, const Type_Rules& rules, 
   for (size_t i = 0; i < players.size(); ++i) {
     if (column_of[i] < 0) return false;
     types[players[i]] = slots[static_cast<size_t>(column_of[i])];
+  }
+  // Within a role every player weighs the types alike: the faster of the
+  // role's types go to its more advanced players (the total stays the same).
+  for (int r = 0; r < kTypeRoles; ++r) {
+    std::vector<int> group;
+    for (const int u : players)
+      if (roles[u] == r) group.push_back(u);
+    std::vector<int> kinds;
+    for (const int u : group) kinds.push_back(types[u]);
+    std::stable_sort(group.begin(), group.end(), further_forward);
+    std::stable_sort(kinds.begin(), kinds.end(), [&](int a, int b) { return worths.speed[a] > worths.speed[b]; });
+    for (size_t i = 0; i < group.size(); ++i) types[group[i]] = kinds[i];
   }
   return true;
 }

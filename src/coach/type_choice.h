@@ -33,7 +33,7 @@ void type_features(const Player_Type_Info& type, const Server_Param_Info& params
 
 // The worth of every announced type for every role: the weighted sum of its
 // features, each scaled from 0 (worst announced type) to 1 (best); a feature
-// equal for every type scales to 0. Types not announced get no worth.
+// equal for every type (within 1e-4 of its size: rounding) scales to 0. Types not announced get no worth.
 struct Type_Worths {
   int type_count = 0;
   bool known[kMaxPlayerTypes] = {};
@@ -106,8 +106,9 @@ class Type_Rules {
 // One type per player (types[u], -1: leave him alone) for the players whose
 // role is given (roles) by the chosen rule: model (the greatest total worth,
 // each type used at most pt_max times, type 0 without limit when the server
-// allows), naive (the ten types of the highest real top speed to the field
-// players, the fastest to the most advanced; the goalie is left alone), or
+// allows; within a role the faster types to the more advanced players),
+// naive (the ten types of the highest real top speed to the field players,
+// the fastest to the most advanced; the goalie is left alone), or
 // random (distinct types drawn with seed). present[u]: the player stands
 // on the field. False when the types cannot be chosen (too few types).
 bool choose_types(int rule, const Type_Worths& worths, const Type_Rules& rules, const bool present[kTeamSlots],

@@ -237,9 +237,9 @@ TEST(TypeChoice, NaiveGivesTheTenFastestToTheFieldPlayersFastestForward) {
   const Choice c = choose(assign_types_naive, info, TConfig());
   ASSERT_TRUE(c.made);
   EXPECT_EQ(c.types[1], -1);  // the goalie is left to the server
-  // By depth: 10 (-8), 11 (-9), then 6 and 9 (-22), 7 and 8 (-23), 2 and 5
-  // (-36), 3 and 4 (-37); equal depths by uniform number.
-  const int expected[12] = {-1, -1, 14, 12, 11, 13, 9, 16, 15, 17, 0, 4};
+  // By depth: 10 (-8), 11 (-9), then 9 and 6 (-22), 8 and 7 (-23), 5 and 2
+  // (-36), 4 and 3 (-37); at equal depth the higher uniform number first.
+  const int expected[12] = {-1, -1, 13, 11, 12, 14, 17, 15, 16, 9, 0, 4};
   for (int u = 1; u <= 11; ++u) EXPECT_EQ(c.types[u], expected[u]) << u;
   // The same on the right side.
   place_team(&info, side_right, mirrored(k442));
@@ -426,8 +426,10 @@ TEST_F(OnlineStep, WaitsForStillPlayersThenSendsOneChangeEach) {
     types.insert(sent[i].type);
   }
   EXPECT_EQ(types.size(), 11u);
-  // The forwards (7 to 11) hold the five fastest types.
-  for (int u = 7; u <= 11; ++u) EXPECT_GE(sent[static_cast<size_t>(u - 1)].type, 13) << u;
+  // The forwards (7 to 11, one line) hold the five fastest types, the
+  // fastest for the highest number; so do the defenders the next five.
+  for (int u = 7; u <= 11; ++u) EXPECT_EQ(sent[static_cast<size_t>(u - 1)].type, 6 + u) << u;
+  for (int u = 2; u <= 6; ++u) EXPECT_EQ(sent[static_cast<size_t>(u - 1)].type, 6 + u) << u;
   answer_all();
   view(0, 7.0f);
   EXPECT_EQ(sent.size(), 11u);  // once only
