@@ -50,6 +50,15 @@ bool read_int(const char** text, int* value) {
 
 float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
+// Cycles in seconds of simulated time at simulator_step milliseconds a cycle
+// (100 when that is not positive); 0 to 1e9.
+int cycles_of(float seconds, float step_ms) {
+  const double step = step_ms > 0.0f ? static_cast<double>(step_ms) : 100.0;
+  const double cycles = static_cast<double>(seconds) * 1000.0 / step;
+  if (!(cycles > 0.0)) return 0;
+  return static_cast<int>(std::min(std::round(cycles), 1e9));
+}
+
 // Minimum-cost assignment of rows to distinct columns (rows <= columns):
 // the shortest augmenting path method with potentials. cost[r][c];
 // column_of[r] receives each row's column.
@@ -254,10 +263,11 @@ void Type_Rules::set_limits(int player_types, int subs_max, int pt_max, bool all
   if (params.half_time < 0.0f) {
     normal_time_ = -1;
   } else {
-    const float step = params.simulator_step > 0.0f ? params.simulator_step : 100.0f;
-    const float per_second = 1000.0f / step;
-    normal_time_ = static_cast<int>(std::lround(params.half_time * per_second * params.nr_normal_halfs +
-                                                params.extra_half_time * per_second * params.nr_extra_halfs));
+    const double halves = static_cast<double>(cycles_of(params.half_time, params.simulator_step)) *
+                              std::max(0.0, static_cast<double>(params.nr_normal_halfs)) +
+                          static_cast<double>(cycles_of(params.extra_half_time, params.simulator_step)) *
+                              std::max(0.0, static_cast<double>(params.nr_extra_halfs));
+    normal_time_ = static_cast<int>(std::min(halves, 1e9));
   }
 }
 
@@ -551,7 +561,7 @@ void TType_Choice::substitution_step() {
   const int cycle = *cycle_;
   const Server_Param_Info& sp = info_->server_params;
   if (cycle == prev_cycle_) return;
-  const bool consecutive = prev_cycle_ >= 0 && cycle == prev_cycle_ + 1;
+  const bool consecutive = prev_cycle_ >= 0 && static_cast<long long>(cycle) == prev_cycle_ + 1LL;
   for (int u = 1; u <= 11; ++u) {
     const World_Player_Info& p = info_->teammates[u];
     const int t = p.player_type;
@@ -577,8 +587,7 @@ void TType_Choice::substitution_step() {
   prev_cycle_ = cycle;
 
   // The half's end: the server restores every player at half time.
-  const float per_second = 1000.0f / (sp.simulator_step > 0.0f ? sp.simulator_step : 100.0f);
-  const int half = static_cast<int>(std::lround(sp.half_time * per_second));
+  const int half = cycles_of(sp.half_time, sp.simulator_step);
   if (half <= 0) return;
   const int into_half = cycle % half;
   if (info_->play_mode == before_kick_off && into_half == 0) {
