@@ -122,6 +122,12 @@ play_one() {
   "$root/scripts/real_match.sh" --port auto --cycles "$cycles" --side "$side" --out "$folder" \
     --coach-conf "$out/arms/$arm.conf" --build "$build" --quiet > /dev/null 2> "$out/matches/.$arm-$index.err" ||
     status=$?
+  if [ "$status" = 2 ]; then
+    # Bad arguments, no server or no free ports: no match was played.
+    echo "type_effect: $arm #$index not played: $(tail -n 1 "$out/matches/.$arm-$index.err")" >&2
+    return 0
+  fi
+  rm -f "$out/matches/.$arm-$index.err"
   line=$(python3 - "$folder" "$side" "$cycles" <<'EOF'
 import os, re, sys
 folder, side, cycles = sys.argv[1], sys.argv[2], int(sys.argv[3])
