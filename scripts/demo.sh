@@ -202,7 +202,7 @@ printf '  %-28s %s\n' \
   "server.err" "the practice server's errors" \
   "build.log" "the build"
 
-if [ -n "$page" ]; then echo; echo "match report page: $page"; fi
+if [ -n "$page" ]; then echo; echo "match page: $page"; fi
 if [ "$server_status" -ne 0 ] || [ "$coach_status" -ne 0 ]; then
   echo "demo: practice server status $server_status, coach status $coach_status" >&2
   exit 1
