@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "export.h"
+#include "page.h"
 
 TCore::TCore(TTransfer* link)
     : server_alive(true),
@@ -76,12 +78,22 @@ void TCore::make_statistics(const char* pass_log_path) {
 }
 
 void TCore::report_statistics(const char* folder) {
+  Statistics_View view;
   if (exact_sbe != nullptr) {
     exact_sbe->log_report(true);
-    export_statistics(statistics_view(*exact_sbe), this, *info, folder);
+    view = statistics_view(*exact_sbe);
   } else {
     sbe->log_report(true);
-    export_statistics(*sbe, this, *info, folder);
+    view = statistics_view(*sbe);
+  }
+  if (export_statistics(view, this, *info, folder) && export_stats) {
+    // The match page beside the export, said in one line as well.
+    const std::string page_path = std::string(folder) + "/" + page::kPageFile;
+    std::string error;
+    const std::string line = page::write_match_page(view, *this, *info, folder, &error)
+                                 ? "Match page written: " + page_path
+                                 : "Match page not written: cannot write " + page_path + ": " + error;
+    rlog(line.c_str(), true);
   }
   types.write_report(folder);
 }
