@@ -20,9 +20,31 @@ const int kConfigTextSize = 30;
 enum Statistics_Mode { statistics_classic = 0, statistics_exact = 1 };
 
 // How the coach picks its own players' types before the first kick-off (key
-// assign_types). Any value but off also has the opponents' types found from
-// the views and, with tell_types on, told to our players.
+// assign_types): not at all; by the worth model and the roles read from the
+// players' places; the ten fastest to the field players, the fastest forward;
+// distinct types drawn at random. Any value but off also has the opponents'
+// types found from the views and, with tell_types on, told to our players.
 enum Assign_Types { assign_types_off = 0, assign_types_model = 1, assign_types_naive = 2, assign_types_random = 3 };
+
+// The roles and the features of the type worth model: the weight of feature
+// F for role R is the key type_weight_R_F (see docs/player_types.md).
+enum Type_Role { role_goalie = 0, role_defender = 1, role_midfielder = 2, role_forward = 3 };
+const int kTypeRoles = 4;
+enum Type_Feature {
+  feature_speed = 0,       // real top speed
+  feature_accel = 1,       // speed gained by one full dash from a stand
+  feature_stamina = 2,     // stamina left over per cycle at top speed
+  feature_kick_area = 3,   // kickable area
+  feature_kick_noise = 4,  // kick_rand, lower is better
+  feature_turn = 5,        // inertia_moment, lower is better
+  feature_catch = 6        // the goalie's catchable area
+};
+const int kTypeFeatures = 7;
+// Names in the keys, by role and by feature.
+extern const char* const kTypeRoleNames[kTypeRoles];
+extern const char* const kTypeFeatureNames[kTypeFeatures];
+// The default weights of the worth model (docs/player_types.md).
+void set_default_type_weights(float (&weights)[kTypeRoles][kTypeFeatures]);
 
 class TConfig {
  public:
@@ -167,9 +189,6 @@ class TConfig {
   int player_types;
   int subs_max;
   int pt_max;  // no key; written only by the player_param reader
-  // No key; written only by the player_param reader: type 0 may be used by
-  // more than pt_max players of a team.
-  bool allow_mult_default_type;
   float player_speed_max_delta_min;
   float player_speed_max_delta_max;
   float stamina_inc_max_delta_factor;
@@ -211,8 +230,16 @@ class TConfig {
   // The estimator of the behaviour statistics (Statistics_Mode).
   int statistics_mode;
 
-  // Our players' types (Assign_Types).
+  // Our players' types (Assign_Types), the weights of the worth model by
+  // role and feature (keys type_weight_ROLE_FEATURE), the seed of the random
+  // choice (0: from the clock), substitutions of tired players late in a
+  // half, and the last read of the heterogeneous rules: whether type 0 may be
+  // used by any number of players (player_param allow_mult_default_type).
   int assign_types;
+  float type_weights[kTypeRoles][kTypeFeatures];
+  int type_seed;
+  bool substitutions;
+  int allow_mult_default_type;
   // Tell our players the opponents' types, as found from the views, in the
   // freeform message "(pt ...)"; only with assign_types other than off.
   bool tell_types;

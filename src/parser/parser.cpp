@@ -832,6 +832,14 @@ const Named_Field<Server_Param_Info, float> kServerParamFields[] = {
     {"tackle_width", &Server_Param_Info::tackle_width},
     {"catchable_area_l", &Server_Param_Info::catchable_area_l},
     {"catchable_area_w", &Server_Param_Info::catchable_area_w},
+    {"maxpower", &Server_Param_Info::maxpower},
+    {"stamina_max", &Server_Param_Info::stamina_max},
+    {"effort_dec_thr", &Server_Param_Info::effort_dec_thr},
+    {"half_time", &Server_Param_Info::half_time},
+    {"simulator_step", &Server_Param_Info::simulator_step},
+    {"nr_normal_halfs", &Server_Param_Info::nr_normal_halfs},
+    {"extra_half_time", &Server_Param_Info::extra_half_time},
+    {"nr_extra_halfs", &Server_Param_Info::nr_extra_halfs},
 };
 
 const Named_Field<Server_Param_Info, int> kServerParamIntegers[] = {
@@ -841,14 +849,11 @@ const Named_Field<Server_Param_Info, int> kServerParamIntegers[] = {
     {"say_coach_msg_size", &Server_Param_Info::say_coach_msg_size},
 };
 
-const Named_Field<TConfig, bool> kPlayerParamFlags[] = {
-    {"allow_mult_default_type", &TConfig::allow_mult_default_type},
-};
-
 const Named_Field<TConfig, int> kPlayerParamIntegers[] = {
     {"player_types", &TConfig::player_types},
     {"subs_max", &TConfig::subs_max},
     {"pt_max", &TConfig::pt_max},
+    {"allow_mult_default_type", &TConfig::allow_mult_default_type},
 };
 
 const Named_Field<TConfig, float> kPlayerParamReals[] = {
@@ -898,8 +903,8 @@ void TCoach_Parser::parse_server_param_msg(const char* text) {
 // ...(player_types 18)...(pt_max 1)...(subs_max 3)).
 void TCoach_Parser::parse_player_param_msg(const char* text) {
   read_named_values(text, kPlayerParamIntegers, config_);
-  read_named_values(text, kPlayerParamFlags, config_);
   read_named_values(text, kPlayerParamReals, config_);
+  info_->player_params_received = true;
 }
 
 // (change_player_type UNUM TYPE): our player UNUM is now of type TYPE;
