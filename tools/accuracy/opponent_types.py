@@ -5,6 +5,7 @@ in every show.
 
     tools/accuracy/opponent_types.py [--matches N] [--cycles C] [--jobs J]
         [--uncoached] [--seed S] [--by CYCLE] [--out DIR] [--build DIR]
+        [--setting 'KEY VALUE']...
     tools/accuracy/opponent_types.py --analyse RUN_FOLDER...
 
 Each match is one scripts/real_match.sh --port auto run (our coach on the left
@@ -267,6 +268,8 @@ def main():
     ap.add_argument("--by", type=int, default=1000)
     ap.add_argument("--out", default=None)
     ap.add_argument("--build", default=None)
+    ap.add_argument("--setting", action="append", default=[],
+                    help="one more line of the coach's coach.conf, e.g. 'assign_types model' (repeatable)")
     ap.add_argument("--analyse", nargs="*", default=None, help="measure these run folders, play nothing")
     args = ap.parse_args()
     if args.analyse is not None:
@@ -276,7 +279,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     args.out = os.path.abspath(args.out)
     with open(os.path.join(args.out, "coach.conf"), "w") as f:
-        f.write("export_stats on\nidentify_types on\n")
+        f.write("export_stats on\nidentify_types on\n" + "".join(line + "\n" for line in args.setting))
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         runs = list(pool.map(lambda i: play(i, args), range(1, args.matches + 1)))
     return report([analyse(run, args.by) for run in runs], args.by)
