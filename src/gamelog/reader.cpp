@@ -2,8 +2,13 @@
 // cursor that stops at the end of its line.
 #include "reader.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace gamelog {
 
@@ -11,6 +16,9 @@ namespace {
 
 const size_t kBufferSize = 2 * Game_Log_Reader::kMaxLine;
 const size_t kReadSize = 64 * 1024;
+// Bytes after the buffer's end that a 16-byte load at a line's last byte
+// may touch; zero, and never part of a line.
+const size_t kBufferSlack = 16;
 
 // ---- Cursor helpers. Every line ends with a zero byte (its line end is
 // ---- overwritten), which no digit, blank or parenthesis test accepts: the
@@ -218,6 +226,26 @@ bool word(Cursor& c, char* out, size_t size) {
   return c.p > start;
 }
 
+// The first ')' in [p, end), or null. The lists it looks through are a few
+// bytes long: an inline 16-byte compare finds most in one step, where a
+// call of memchr costs more than the search. The loads stay inside the
+// buffer's slack.
+inline const char* find_close(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i close = _mm_set1_epi8(')');
+  for (; p < end; p += 16) {
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), close)));
+    const ptrdiff_t left = end - p;
+    if (left < 16) mask &= (1u << left) - 1u;
+    if (mask != 0) return p + __builtin_ctz(mask);
+  }
+  return nullptr;
+#else
+  return static_cast<const char*>(std::memchr(p, ')', static_cast<size_t>(end - p)));
+#endif
+}
+
 }  // namespace
 
 double number_value(const Token& token) {
@@ -231,7 +259,7 @@ double number_value(const Token& token) {
 }
 
 Game_Log_Reader::Game_Log_Reader()
-    : buffer_(new char[kBufferSize + 1]),
+    : buffer_(new char[kBufferSize + 1 + kBufferSlack]()),
       start_(0),
       end_(0),
       source_done_(false),
@@ -466,29 +494,27 @@ bool Game_Log_Reader::parse_show() {
       p.pointing = true;
     }
     for (int& count : p.counts) count = 0;
-    // The lists after the numbers ((v h 180) (fp 0 0) (s ...) (f l 1))
-    // hold no 'c'; the command counts "(c ...)" close the player.
-    const char* counts = c.p;
+    // The lists after the numbers, (v h 180) (fp 0 0) (s ...) (f l 1),
+    // none nested, each passed over up to its ')'; the command counts
+    // "(c ...)", when there, come last. No scan leaves the player, so a
+    // line costs its length whatever its players hold.
+    const char* counts = nullptr;
     for (;;) {
-      counts = static_cast<const char*>(std::memchr(counts, 'c', static_cast<size_t>(c.end - counts)));
-      if (counts == nullptr || (counts > c.p && counts[-1] == '(' && counts[1] == ' ')) break;
-      ++counts;
-    }
-    if (counts == nullptr) {
-      // A player without counts: his lists end at the player's ')'.
-      for (;;) {
-        skip_blanks(c);
-        if (c.at_end() || *c.p != '(') break;
-        const char* close = static_cast<const char*>(std::memchr(c.p, ')', static_cast<size_t>(c.end - c.p)));
-        if (close == nullptr) return fail("malformed show: player details not closed");
-        c.p = close + 1;
+      skip_blanks(c);
+      if (c.at_end() || *c.p != '(') break;
+      if (c.p[1] == 'c' && c.p[2] == ' ') {
+        counts = c.p;
+        break;
       }
-    } else {
+      const char* close = find_close(c.p + 1, c.end);
+      if (close == nullptr) return fail("malformed show: player details not closed");
+      c.p = close + 1;
+    }
+    if (counts != nullptr) {
       // Up to the tackle count: the ones after it are not needed.
       // Counts are digits with one blank between them; the loop stops at
       // anything else, and more than 9 digits saturate.
-      const char* d = counts + 1;
-      if (*d == ' ') ++d;
+      const char* d = counts + 3;
       for (int i = 0; i <= count_tackle; ++i) {
         unsigned v = 0;
         const char* const first = d;
@@ -497,8 +523,7 @@ bool Game_Log_Reader::parse_show() {
         if (*d != ' ') break;
         ++d;
       }
-      c.p = d;
-      const char* close = static_cast<const char*>(std::memchr(c.p, ')', static_cast<size_t>(c.end - c.p)));
+      const char* close = find_close(d, c.end);
       if (close == nullptr) return fail("malformed show: command counts not closed");
       c.p = close + 1;
     }

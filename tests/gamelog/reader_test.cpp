@@ -152,6 +152,56 @@ TEST_F(Reader, DamagedCompressedData) {
   EXPECT_NE(s.error.find("damaged compressed data"), std::string::npos) << s.error;
 }
 
+// A player's lists are read up to his own end: the command counts of the
+// next player are not his, and a line of players without counts is read in
+// one pass (the scan once ran to the end of the line for each of them).
+TEST_F(Reader, EachPlayerKeepsToHisOwnLists) {
+  const std::string with = " (v h 180) (fp 0 0) (s 8000 1 1 130600) (f l 1) (c 7 0 5 2 1 5 1 0 3 0 1 0))";
+  const std::string without = " (v h 180) (fp 0 0) (s 8000 1 1 130600) (f l 1))";
+  auto player = [](char side, int unum, const std::string& lists) {
+    return std::string(" ((") + side + ' ' + std::to_string(unum) + ") 0 0x1 -10 " + std::to_string(unum) +
+           " 0 0 0 0" + lists;
+  };
+  struct Case {
+    const char* name;
+    bool l1_counts, l2_counts;
+  } cases[] = {{"none, then counts", false, true},
+               {"counts, then none", true, false},
+               {"none, none", false, false},
+               {"counts, counts", true, true}};
+  for (const Case& k : cases) {
+    const std::string line = "(show 5 ((b) 0 0 0 0)" + player('l', 1, k.l1_counts ? with : without) +
+                             player('l', 2, k.l2_counts ? with : without) + player('r', 3, without) + ")";
+    Game_Log_Reader r;
+    ASSERT_TRUE(r.open(log_fixture::write_plain(dir, "lists.rcg", "ULG6\n" + line + "\n").c_str()));
+    ASSERT_EQ(r.next(), gamelog::item_show) << k.name << ": " << r.error();
+    const gamelog::Log_Show& s = r.show();
+    for (int unum : {1, 2}) {
+      const gamelog::Log_Player& p = s.players[0][unum - 1];
+      const bool counted = unum == 1 ? k.l1_counts : k.l2_counts;
+      EXPECT_TRUE(p.listed) << k.name << ", l" << unum;
+      EXPECT_DOUBLE_EQ(p.y(), unum) << k.name << ", l" << unum;
+      EXPECT_EQ(p.counts[gamelog::count_kick], counted ? 7 : 0) << k.name << ", l" << unum;
+      EXPECT_EQ(p.counts[gamelog::count_tackle], counted ? 3 : 0) << k.name << ", l" << unum;
+    }
+    EXPECT_TRUE(s.players[1][2].listed) << k.name;
+  }
+
+  // A line near the longest taken, of players without counts, then one of
+  // the players with them: every player is read.
+  std::string many = "(show 6 ((b) 0 0 0 0)";
+  for (int i = 0; i < 3000; ++i) many += player(i % 2 == 0 ? 'l' : 'r', i / 2 % 11 + 1, without);
+  many += player('l', 4, with) + ")";
+  const size_t longest = Game_Log_Reader::kMaxLine;
+  ASSERT_LT(many.size(), longest);
+  Game_Log_Reader r;
+  ASSERT_TRUE(r.open(log_fixture::write_plain(dir, "many.rcg", "ULG6\n" + many + "\n").c_str()));
+  ASSERT_EQ(r.next(), gamelog::item_show) << r.error();
+  EXPECT_EQ(r.show().players[0][3].counts[gamelog::count_kick], 7);
+  EXPECT_EQ(r.show().players[1][10].counts[gamelog::count_kick], 0);
+  EXPECT_TRUE(r.show().players[1][10].listed);
+}
+
 TEST_F(Reader, MissingFile) {
   const Summary s = read_all(dir + "/none.rcg");
   EXPECT_FALSE(s.opened);
