@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,71 @@ TEST_F(Replay, TruthOfTheScriptedMatch) {
   EXPECT_NE(text.find("\n4,shot,l,3,39.5,2,,,,,goal,7\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n11,catch,r,1,"), std::string::npos);
   EXPECT_NE(text.find(",end,,,,,,,,,1-0,"), std::string::npos);
+}
+
+// The fields of one CSV row, quoted fields unquoted.
+std::vector<std::string> csv_fields(const std::string& row) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < row.size(); ++i) {
+    const char ch = row[i];
+    if (quoted && ch == '"' && i + 1 < row.size() && row[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (ch == '"') {
+      quoted = !quoted;
+    } else if (ch == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += ch;
+    }
+  }
+  return fields;
+}
+
+// Team names and referee words are written as the log has them: quoted
+// where CSV needs it, so that every row keeps its twelve fields.
+TEST_F(Replay, TruthFieldsAreQuotedAsCsvQuotes) {
+  struct Case {
+    const char* home;
+    const char* mode;
+  } cases[] = {{"Ho,me", "play_on"},
+               {"Ho\"me", "free,kick"},
+               {"Plain", "say_\"hi\""},
+               // Cut at 40 characters before the quoting.
+               {"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"", "play_on"}};
+  for (const Case& c : cases) {
+    std::string t = log_fixture::scripted_match();
+    for (size_t at; (at = t.find(" Home ")) != std::string::npos;) t.replace(at + 1, 4, c.home);
+    t.replace(t.find("(playmode 2 play_on)"), 20, std::string("(playmode 2 ") + c.mode + ")");
+    const std::string csv = dir + "/quoted.csv";
+    {
+      gamelog::Game_Log_Reader reader;
+      ASSERT_TRUE(reader.open(log_fixture::write_plain(dir, "quoted.rcg", t).c_str()));
+      gamelog::Log_Truth truth;
+      std::string error;
+      ASSERT_TRUE(truth.open(csv.c_str(), &error)) << error;
+      for (gamelog::Item_Kind k; (k = reader.next()) != gamelog::item_end;) truth.take(reader, k);
+      truth.finish(reader);
+    }
+    std::istringstream rows(log_fixture::read_file(csv));
+    bool named = false;
+    bool moded = false;
+    for (std::string row; std::getline(rows, row);) {
+      const std::vector<std::string> f = csv_fields(row);
+      ASSERT_EQ(f.size(), 12u) << c.home << ": " << row;
+      if (f[1] == "team" && f[2] == "l") {
+        named = true;
+        EXPECT_EQ(f[10], std::string(c.home).substr(0, 40)) << row;
+      }
+      if (f[1] == "play_mode" && f[0] == "2") {
+        moded = true;
+        EXPECT_EQ(f[10], c.mode) << row;
+      }
+    }
+    EXPECT_TRUE(named) << c.home;
+    EXPECT_TRUE(moded) << c.home;
+  }
 }
 
 // A dribble: the kicker touches the ball again after it left his reach;
