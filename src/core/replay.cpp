@@ -337,6 +337,7 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
     return 1;
   }
   TCoach_Parser parser(core, core->info, &core->cycle);
+  parser.set_type_reports(false);  // the reader's notes name them, with the file
   core->parser = &parser;
   core->sbe = new TSBE(core, core->info, &core->cycle, "coachlog");
   core->make_statistics("coachlog");
@@ -400,6 +401,8 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
   }
   int status = 0;
   if (!reader.warning().empty()) std::fprintf(stderr, "coach: %s: warning: %s\n", file, reader.warning().c_str());
+  for (const std::vector<std::string>* notes : {&reader.notes(), &feed.notes()})
+    for (const std::string& note : *notes) std::fprintf(stderr, "coach: %s: warning: %s\n", file, note.c_str());
 
   core->log_world_summary();
   if (core->exact_sbe != nullptr) {

@@ -2,7 +2,9 @@
 // cursor that stops at the end of its line.
 #include "reader.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -267,6 +269,7 @@ Game_Log_Reader::Game_Log_Reader()
       line_length_(0),
       line_number_(0),
       last_line_cut_(false),
+      types_noted_(false),
       match_ended_(false),
       last_cycle_(0),
       message_cycle_(0),
@@ -335,7 +338,7 @@ bool Game_Log_Reader::next_line() {
       return false;
     }
     if (got == 0) {
-      source_done_ = true;
+      source_ended();
       if (source_.cut_short() && warning_.empty())
         warning_ = "cut short after line " + std::to_string(line_number_) +
                    ": the compressed data end before their end mark";
@@ -343,6 +346,14 @@ bool Game_Log_Reader::next_line() {
     end_ += static_cast<size_t>(got);
     buffer_[end_] = '\0';
   }
+}
+
+void Game_Log_Reader::source_ended() {
+  source_done_ = true;
+  const long long trailing = source_.trailing_bytes();
+  if (trailing > 0)
+    notes_.push_back(std::to_string(trailing) + (trailing == 1 ? " byte" : " bytes") +
+                     " after the compressed data start no gzip member: passed over");
 }
 
 bool Game_Log_Reader::open(const char* path) {
@@ -363,7 +374,7 @@ bool Game_Log_Reader::read_header() {
       error_ = source_.error();
       return false;
     }
-    if (got == 0) source_done_ = true;
+    if (got == 0) source_ended();
     end_ += static_cast<size_t>(got);
   }
   buffer_[end_] = '\0';
@@ -622,12 +633,39 @@ void Game_Log_Reader::parse_server_param() {
 void Game_Log_Reader::parse_player_type() {
   Log_Player_Type t;
   int id = -1;
+  // The values the statistics of a type rest on, checked as the coach's
+  // parser checks them: a size, margin, kick noise, kick power rate or speed
+  // below 0, a decay outside 0..1, or one that is not a finite number.
+  struct Checked {
+    const char* name;
+    double value, lowest, highest;
+  } checked[] = {{"player_size", t.player_size, 0, HUGE_VAL},   {"kickable_margin", t.kickable_margin, 0, HUGE_VAL},
+                 {"kick_rand", 0.1, 0, HUGE_VAL},               {"kick_power_rate", 0.027, 0, HUGE_VAL},
+                 {"player_speed_max", 1.05, 0, HUGE_VAL},       {"player_decay", 0.4, 0, 1}};
   each_parameter(line_, line_length_, 13, [&](const char* name, double value) {
     if (std::strcmp(name, "id") == 0) id = clamped_int(value);
     else if (std::strcmp(name, "player_size") == 0) t.player_size = value;
     else if (std::strcmp(name, "kickable_margin") == 0) t.kickable_margin = value;
+    for (Checked& c : checked)
+      if (std::strcmp(name, c.name) == 0) c.value = value;
   });
   if (id < 0 || id >= kMaxPlayerTypes) return;
+  for (const Checked& c : checked) {
+    if (c.value >= c.lowest && c.value <= c.highest && std::isfinite(c.value)) continue;
+    // Its players count with the server's parameters, as players of a type
+    // the log does not describe.
+    types_[id] = Log_Player_Type();
+    if (!types_noted_) {
+      types_noted_ = true;
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "player type %d has an impossible %s (%g): its values are not taken (said for the first such "
+                    "type only)",
+                    id, c.name, c.value);
+      notes_.push_back(text);
+    }
+    return;
+  }
   t.known = true;
   types_[id] = t;
 }

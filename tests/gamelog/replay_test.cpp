@@ -199,6 +199,55 @@ TEST_F(Replay, TruthFieldsAreQuotedAsCsvQuotes) {
   }
 }
 
+// A view too long for its buffer keeps whole players only and stays
+// closed; one note says so, for the first such view.
+TEST_F(Replay, ViewTooLongForItsBufferLeavesOutWholePlayers) {
+  using P = log_fixture::Player;
+  std::vector<P> players;
+  for (int unum = 1; unum <= 11; ++unum) {
+    players.push_back(P{'l', unum, -10.0 - unum, 1});
+    players.push_back(P{'r', unum, 10.0 + unum, 1});
+  }
+  // Each x written with 1000 digits: 22 players do not fit 16 KB.
+  const std::string digits = "." + std::string(999, '0') + "1";
+  std::string show = log_fixture::show_line(1, 0, 0, 0, 0, players);
+  for (size_t at = 0; (at = show.find(" 0x1 ", at)) != std::string::npos; at += 5) {
+    const size_t x_end = show.find(' ', at + 5);
+    show.insert(x_end, digits);
+  }
+  const std::string text = log_fixture::header() + "(playmode 1 play_on)\n(team 1 Home Away 0 0)\n" + show + "\n" +
+                           show + "\n(playmode 2 time_over)\n";
+  const std::string file = log_fixture::write_plain(dir, "long.rcg", text);
+  std::vector<std::string> messages;
+  gamelog::Game_Log_Reader reader;
+  ASSERT_TRUE(reader.open(file.c_str()));
+  gamelog::Coach_Feed feed(&keep, &messages, 8);
+  feed.choose_team("Home");
+  for (gamelog::Item_Kind k; (k = reader.next()) != gamelog::item_end;) ASSERT_TRUE(feed.take(reader, k));
+  ASSERT_EQ(reader.error(), "");
+  const std::vector<std::string> views = starting(messages, "(see_global ");
+  ASSERT_EQ(views.size(), 2u);
+  for (const std::string& v : views) {
+    EXPECT_LT(v.size(), 16384u);
+    int depth = 0;
+    for (char ch : v) depth += ch == '(' ? 1 : ch == ')' ? -1 : 0;
+    EXPECT_EQ(depth, 0) << v.substr(v.size() - 80);
+    EXPECT_EQ(v.substr(v.size() - 2), "))");
+    // Every player in it whole: his x as written.
+    size_t named = 0;
+    for (size_t at = 0; (at = v.find("((p ", at)) != std::string::npos; ++at) ++named;
+    size_t whole = 0;
+    for (size_t at = 0; (at = v.find(digits + " ", at)) != std::string::npos; ++at) ++whole;
+    EXPECT_EQ(named, whole);
+    EXPECT_GT(named, 10u);
+    EXPECT_LT(named, 22u);
+  }
+  ASSERT_EQ(feed.notes().size(), 1u);
+  EXPECT_NE(feed.notes()[0].find("the view of cycle 1 is longer than the 16384 bytes a view is built in: "),
+            std::string::npos)
+      << feed.notes()[0];
+}
+
 // A dribble: the kicker touches the ball again after it left his reach;
 // touches while it stays with him are one possession.
 TEST_F(Replay, DribbleAndOnePossession) {
