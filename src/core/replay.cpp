@@ -330,6 +330,9 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
   if (std::freopen("report.txt", "w", stdout) == nullptr || std::freopen("coach.err", "w", stderr) == nullptr)
     return 1;
   const char* const file = job.path.c_str();
+  // The settings' own messages went by once at the start; each match repeats them.
+  if (!core->config_problems.empty())
+    std::fprintf(stderr, "coach: %s: warning: %s\n", file, core->config_problems_text().c_str());
 
   gamelog::Game_Log_Reader reader;
   if (!reader.open(file)) {
