@@ -236,11 +236,12 @@ inline const char* find_close(const char* p, const char* end) {
 #ifdef __SSE2__
   const __m128i close = _mm_set1_epi8(')');
   for (; p < end; p += 16) {
-    unsigned mask = static_cast<unsigned>(
+    const unsigned mask = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), close)));
-    const ptrdiff_t left = end - p;
-    if (left < 16) mask &= (1u << left) - 1u;
-    if (mask != 0) return p + __builtin_ctz(mask);
+    if (mask != 0) {
+      const char* const found = p + __builtin_ctz(mask);
+      return found < end ? found : nullptr;  // bytes after the line's end are no part of it
+    }
   }
   return nullptr;
 #else
@@ -261,7 +262,7 @@ double number_value(const Token& token) {
 }
 
 Game_Log_Reader::Game_Log_Reader()
-    : buffer_(new char[kBufferSize + 1 + kBufferSlack]()),
+    : buffer_(new char[kBufferSize + 1 + kBufferSlack]),
       start_(0),
       end_(0),
       source_done_(false),
@@ -284,6 +285,7 @@ Game_Log_Reader::Game_Log_Reader()
       simulator_step_(100),
       half_time_(300) {
   buffer_[0] = '\0';
+  std::memset(buffer_ + kBufferSize + 1, 0, kBufferSlack);
 }
 
 Game_Log_Reader::~Game_Log_Reader() { delete[] buffer_; }
