@@ -4,10 +4,13 @@
 // statistics, decision hook, advice) on a fresh coach per input, then the
 // end-of-run report, the world summary and the export texts are made. The
 // advice's says are captured instead of sent; each must be one whole CLang
-// text. An input whose first datagram is "(mode exact)" runs the exact
-// statistics mode (the views of client version 14 with their flags, the
-// server's parameters, player types and type changes); any other input the
-// classic one.
+// text. The input's length picks how the coach chooses its players' types
+// (off, model, naive, random; substitutions on for every other length); the
+// changes are captured too, and each must name a player and a type. An
+// input whose first datagram is "(mode exact)" runs the exact statistics
+// mode (the views of client version 14 with their flags, the server's
+// parameters, player types and type changes); any other input the classic
+// one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +43,19 @@ int capture_say(void* context, const char* text) {
   return 0;
 }
 
+struct Changes {
+  const TInfo* info;
+  int count;
+};
+
+int capture_change(void* context, int unum, int type) {
+  Changes* changes = static_cast<Changes*>(context);
+  if (unum < 1 || unum > 11 || type < 0 || type >= kMaxPlayerTypes || !changes->info->teammates[unum].seen)
+    std::abort();
+  ++changes->count;
+  return 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -62,6 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (exact != (core.exact_sbe != nullptr)) std::abort();
   int says = 0;
   core.coach.attach(&core, core.info, &core.cycle, &capture_say, &says);
+  core.assign_types = static_cast<int>(size % 4);
+  core.substitutions = size % 8 >= 4;
+  core.type_seed = 1;
+  Changes changes{core.info, 0};
+  core.types.attach(&core, core.info, &core.cycle, &capture_change, &changes);
 
   static char buffer[kMessageSize + 1];
   std::size_t at = exact ? sizeof kExact : 0;
@@ -92,5 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string table = events_csv(events);
   if (table.empty() || summary.empty()) std::abort();
+  if (core.assign_types != assign_types_off && (core.types.json().empty() || core.types.report_text().empty()))
+    std::abort();
   return 0;
 }

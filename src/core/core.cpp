@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "export.h"
+#include "page.h"
 
 TCore::TCore(TTransfer* link)
     : server_alive(true),
@@ -25,6 +27,7 @@ TCore::TCore(TTransfer* link)
       link_(link) {
   init_config();
   coach.attach(this, info, &cycle, &TCore::say_through, this);
+  types.attach(this, info, &cycle, &TCore::change_through, this);
 }
 
 TCore::~TCore() {
@@ -39,6 +42,11 @@ void TCore::get_config(int argc, char** argv) {
   std::snprintf(link_->host, sizeof link_->host, "%s", server);
   link_->port = port;
   timer_step = simulator_step / 10;
+  // The trainer changes types under other rules and has no team of its own.
+  if (offline && assign_types != assign_types_off) {
+    std::fprintf(stderr, "coach: assign_types is for the online coach; off with -offline\n");
+    assign_types = assign_types_off;
+  }
 }
 
 const char* TCore::client_version() const { return statistics_mode == statistics_exact ? "14" : "8.05"; }
@@ -70,17 +78,29 @@ void TCore::make_statistics(const char* pass_log_path) {
 }
 
 void TCore::report_statistics(const char* folder) {
+  Statistics_View view;
   if (exact_sbe != nullptr) {
     exact_sbe->log_report(true);
-    export_statistics(statistics_view(*exact_sbe), this, *info, folder);
+    view = statistics_view(*exact_sbe);
   } else {
     sbe->log_report(true);
-    export_statistics(*sbe, this, *info, folder);
+    view = statistics_view(*sbe);
   }
+  if (export_statistics(view, this, *info, folder) && export_stats) {
+    // The match page beside the export, said in one line as well.
+    const std::string page_path = std::string(folder) + "/" + page::kPageFile;
+    std::string error;
+    const std::string line = page::write_match_page(view, *this, *info, folder, &error)
+                                 ? "Match page written: " + page_path
+                                 : "Match page not written: cannot write " + page_path + ": " + error;
+    rlog(line.c_str(), true);
+  }
+  types.write_report(folder);
 }
 
 void TCore::process_datagram(const char* text) {
   parser->parse_message(text);
+  if (assign_types != assign_types_off) types.on_message(text);
   if (std::strncmp(text, "(init ", 6) == 0) {
     init_answered = true;
     switch_eye_when_answered();
@@ -94,6 +114,7 @@ void TCore::process_datagram(const char* text) {
     else
       sbe->update_behavior_model();
     decision.decision();
+    if (assign_types != assign_types_off) types.process();
     coach.process();
   } else if (std::strncmp(text, "(think)", 7) == 0) {
     // Synchronous mode: the server waits for this before the next step.
@@ -110,6 +131,10 @@ void TCore::switch_eye_when_answered() {
 }
 
 int TCore::say_through(void* context, const char* text) { return static_cast<TCore*>(context)->say(text); }
+
+int TCore::change_through(void* context, int unum, int type) {
+  return static_cast<TCore*>(context)->change_player_type(unum, type);
+}
 
 void TCore::log_world_summary() {
   int ours = 0;

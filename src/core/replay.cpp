@@ -7,7 +7,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,10 +28,9 @@
 #include "core.h"
 #include "export.h"
 #include "feed.h"
+#include "page.h"
 #include "reader.h"
 #include "truth.h"
-
-extern char** environ;
 
 static_assert(gamelog::kLongestServerMessage == static_cast<size_t>(kMessageSize),
               "a recorded match reaches the chain cut where a live datagram is cut");
@@ -173,61 +171,6 @@ int available_cores() {
   }
   const long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? static_cast<int>(n) : 1;
-}
-
-// The match page tool: installed beside the coach, else the one of the
-// source tree this coach was built from.
-std::string page_tool() {
-  char self[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) {
-    self[n] = '\0';
-    std::string beside = self;
-    beside = beside.substr(0, beside.find_last_of('/') + 1) + "coach_stats_report";
-    if (access(beside.c_str(), R_OK) == 0) return beside;
-  }
-#ifdef COACH_STATS_REPORT_SCRIPT
-  if (access(COACH_STATS_REPORT_SCRIPT, R_OK) == 0) return COACH_STATS_REPORT_SCRIPT;
-#endif
-  return std::string();
-}
-
-// Runs the page tool on the export of the current folder; the tool's
-// messages go to standard error (the result folder's coach.err).
-bool write_page(std::string* problem) {
-  const std::string tool = page_tool();
-  if (tool.empty()) {
-    *problem = "the match page tool (stats_report.py) is not found";
-    return false;
-  }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  char python[] = "python3";
-  char events[] = "events.csv";
-  char summary[] = "summary.json";
-  char flag[] = "-o";
-  char page[] = "match_report.html";
-  std::vector<char> script(tool.begin(), tool.end());
-  script.push_back('\0');
-  char* const args[] = {python, script.data(), events, summary, flag, page, nullptr};
-  pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, python, &actions, nullptr, args, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    *problem = std::string("cannot run python3: ") + std::strerror(spawned);
-    return false;
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    *problem = "the match page tool failed";
-    return false;
-  }
-  return true;
 }
 
 // ---- One match, in its own process, with the result folder as its
@@ -408,19 +351,22 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
     for (const std::string& note : *notes) std::fprintf(stderr, "coach: %s: warning: %s\n", file, note.c_str());
 
   core->log_world_summary();
+  Statistics_View view;
   if (core->exact_sbe != nullptr) {
     core->exact_sbe->log_report(true);
-    if (!export_statistics(statistics_view(*core->exact_sbe), core, *core->info, ".")) status = 1;
+    view = statistics_view(*core->exact_sbe);
   } else {
     core->sbe->log_report(true);
-    if (!export_statistics(*core->sbe, core, *core->info, ".")) status = 1;
+    view = statistics_view(*core->sbe);
   }
+  if (!export_statistics(view, core, *core->info, ".")) status = 1;
   if (options.truth) truth.finish(reader);
-  std::fflush(stdout);
   if (status == 0 && options.page) {
     std::string problem;
-    if (!write_page(&problem)) std::fprintf(stderr, "coach: %s: warning: match page not written: %s\n", file, problem.c_str());
+    if (!page::write_match_page(view, *core, *core->info, ".", &problem))
+      std::fprintf(stderr, "coach: %s: warning: match page not written: %s\n", file, problem.c_str());
   }
+  std::fflush(stdout);
   delete core->exact_sbe;
   core->exact_sbe = nullptr;
   delete core->sbe;
@@ -448,7 +394,7 @@ void relay_errors(const Match_Job& job, bool terminal) {
   char line[4096];
   bool first = true;
   while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::strncmp(line, "coach: ", 7) != 0) continue;  // the page tool's own words stay in the file
+    if (std::strncmp(line, "coach: ", 7) != 0) continue;  // only the coach's own lines
     if (first && terminal) std::fputs("\r\033[K", stderr);
     first = false;
     std::fputs(line, stderr);
@@ -494,6 +440,7 @@ int run_log(int argc, char** argv) {
   TTransfer link;  // never set up: nothing is sent during a replay
   TCore core(&link);
   core.get_config(argc, argv);
+  core.assign_types = assign_types_off;  // a replay changes no player's type
 
   const std::string out = absolute(options.out);
   if (!make_folder(out)) {
