@@ -69,6 +69,18 @@ TEST(PageSlices, FiveMinutesOfTheFootballClock) {
   EXPECT_EQ(page::slice_count(7500), 23);  // extra time goes on at the same scale
 }
 
+// A possession run that ends at the largest cycle a log can name is drawn
+// into the last slice, and the page is still written (no overflow, no end-
+// less loop on the cycles of the run).
+TEST(PageSlices, ARunEndingAtTheLargestCycleGoesIntoTheLastSlice) {
+  page::Match m = full_match();
+  m.teams[1].ball_runs = {{INT_MAX - 2, INT_MAX, 4}};
+  const Json data = embedded_data(page::html(m));
+  const std::vector<int> slices = ints(data["teams"][1]["possession"]);
+  ASSERT_EQ(slices.size(), 18u);
+  EXPECT_EQ(slices.back(), 4);
+}
+
 TEST(PageFigures, PassesShotsAndPossessionOfEachTeam) {
   const page::Match m = full_match();
   const page::Team_Figures l = page::figures_of(m, 0);
