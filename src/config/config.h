@@ -5,6 +5,8 @@
 #define COACH_CONFIG_H
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "geometry.h"
 
@@ -255,6 +257,12 @@ class TConfig {
   // Flushes and closes the log files (at the end of the run).
   void close_log_files();
 
+  // Output files that could not be written in full. Each writer says so on
+  // standard error where it happens and notes it here as "FILE: REASON"; a
+  // run with one ends with a failure status.
+  void note_output_failure(const std::string& file, const std::string& reason);
+  const std::vector<std::string>& output_failures() const { return output_failures_; }
+
  private:
   bool log_wanted(bool flag) const { return flag || print_on_screen || save_log; }
   bool error_wanted(bool flag) const { return flag || error_on_screen || save_log; }
@@ -267,6 +275,7 @@ class TConfig {
   // A log file that could not be opened or written: said once, not tried again.
   bool rlog_failed_ = false;
   bool rerr_failed_ = false;
+  std::vector<std::string> output_failures_;
 };
 
 #endif

@@ -7,7 +7,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core.h"
@@ -55,7 +58,19 @@ struct Match_Job {
   pid_t pid = -1;
   int status = -1;
   long peak_kib = 0;
+  std::string reason;  // why the match failed, as its worker said it
 };
+
+// A worker's exit status when it could not start a thread or a process it
+// needs (a process limit): the match is tried again once another ends.
+const int kCannotStart = 75;
+
+// The files a worker may write into its result folder (besides the log
+// texts the settings name): cleared before each match, so that the folder
+// holds only what that match wrote.
+const char* const kResultFiles[] = {"report.txt",   "coach.err",    "coachlog",          "events.csv",
+                                    "summary.json", "truth.csv",    "world.txt",         "match_report.html",
+                                    "events.csv.partial", "summary.json.partial"};
 
 const char kUsage[] =
     "usage: coach --log FILE|FOLDER... [--team NAME | --side l|r] [-o DIR] [--truth] [--no-page] [--jobs N] "
@@ -100,7 +115,12 @@ bool folder_logs(const std::string& folder, std::vector<std::string>* out) {
     if (!ends_with(name, ".rcg") && !ends_with(name, ".rcg.gz")) continue;
     struct stat info;
     const std::string path = folder + "/" + name;
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(path);
+    if (stat(path.c_str(), &info) != 0) {
+      // A symbolic link that leads nowhere, or round in a loop.
+      std::fprintf(stderr, "coach: skipped %s: %s\n", path.c_str(), std::strerror(errno));
+      continue;
+    }
+    if (S_ISREG(info.st_mode)) names.push_back(path);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
@@ -192,13 +212,15 @@ std::string page_tool() {
   return std::string();
 }
 
+enum Page_Outcome { page_written, page_tool_missing, page_cannot_start, page_failed };
+
 // Runs the page tool on the export of the current folder; the tool's
 // messages go to standard error (the result folder's coach.err).
-bool write_page(std::string* problem) {
+Page_Outcome write_page(std::string* problem) {
   const std::string tool = page_tool();
   if (tool.empty()) {
     *problem = "the match page tool (stats_report.py) is not found";
-    return false;
+    return page_tool_missing;
   }
   std::fflush(stdout);
   std::fflush(stderr);
@@ -218,16 +240,19 @@ bool write_page(std::string* problem) {
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     *problem = std::string("cannot run python3: ") + std::strerror(spawned);
-    return false;
+    if (spawned == EAGAIN) return page_cannot_start;
+    return page_tool_missing;
   }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    *problem = "the match page tool failed";
-    return false;
+    *problem = WIFEXITED(status) ? "the match page tool failed (exit status " + std::to_string(WEXITSTATUS(status)) +
+                                       "; its messages are in coach.err)"
+                                 : "the match page tool ended by signal " + std::to_string(WTERMSIG(status));
+    return page_failed;
   }
-  return true;
+  return page_written;
 }
 
 // ---- One match, in its own process, with the result folder as its
@@ -321,26 +346,50 @@ void to_queue(void* context, const char* text, size_t length) {
   r->queue->add(Message_Queue::message, text, length);
 }
 
-int replay_match(TCore* core, const Options& options, const Match_Job& job) {
+// A file the worker names, as the user finds it: in the result folder
+// unless its name says otherwise.
+std::string in_folder(const Match_Job& job, const std::string& file) {
+  if (!file.empty() && file[0] == '/') return file;
+  return job.folder + "/" + (file.compare(0, 2, "./") == 0 ? file.substr(2) : file);
+}
+
+// The match failed: one line in coach.err, and *reason for the parent's
+// line. Returns the failure status.
+int match_failed(const Match_Job& job, const std::string& why, std::string* reason) {
+  std::fprintf(stderr, "coach: %s: %s\n", job.path.c_str(), why.c_str());
+  *reason = why;
+  return 1;
+}
+
+int replay_match(TCore* core, const Options& options, const Match_Job& job, std::string* reason) {
   if (chdir(job.folder.c_str()) != 0) {
-    std::fprintf(stderr, "coach: %s: cannot enter %s: %s\n", job.path.c_str(), job.folder.c_str(),
-                 std::strerror(errno));
+    *reason = "cannot enter " + job.folder + ": " + std::strerror(errno);
     return 1;
   }
-  if (std::freopen("report.txt", "w", stdout) == nullptr || std::freopen("coach.err", "w", stderr) == nullptr)
-    return 1;
+  for (const char* name : {"report.txt", "coach.err"}) {
+    if (std::freopen(name, "w", name[0] == 'r' ? stdout : stderr) == nullptr) {
+      *reason = "cannot write " + in_folder(job, name) + ": " + std::strerror(errno);
+      return 1;
+    }
+  }
   const char* const file = job.path.c_str();
 
   gamelog::Game_Log_Reader reader;
-  if (!reader.open(file)) {
-    std::fprintf(stderr, "coach: %s: %s\n", file, reader.error().c_str());
-    return 1;
-  }
+  if (!reader.open(file)) return match_failed(job, reader.error(), reason);
   TCoach_Parser parser(core, core->info, &core->cycle);
   core->parser = &parser;
   core->sbe = new TSBE(core, core->info, &core->cycle, "coachlog");
   core->make_statistics("coachlog");
   core->export_stats = true;
+  core->set_world_dump_path("world.txt");
+  if ((core->exact_sbe != nullptr ? core->exact_sbe->log_file : core->sbe->log_file) == nullptr) {
+    // The result folder was made for this match: a pass log that cannot be
+    // opened there is a failed write, not a disabled log.
+    std::FILE* again = std::fopen("coachlog", "w");
+    const int error = errno;
+    if (again != nullptr) std::fclose(again);
+    return match_failed(job, "cannot write " + in_folder(job, "coachlog") + ": " + std::strerror(error), reason);
+  }
 
   Message_Queue queue;
   Replay_Context context{&queue, nullptr};
@@ -352,10 +401,9 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
     feed.choose_team(options.team.empty() ? core->team_name : options.team.c_str());
   gamelog::Log_Truth truth;
   std::string truth_error;
-  if (options.truth && !truth.open("truth.csv", &truth_error)) {
-    std::fprintf(stderr, "coach: %s: %s\n", file, truth_error.c_str());
-    return 1;
-  }
+  if (options.truth && !truth.open("truth.csv", &truth_error))
+    return match_failed(job, "cannot write " + in_folder(job, "truth.csv") + truth_error.substr(truth_error.find(':')),
+                        reason);
 
   // The log is read, and the messages built, in a thread of their own,
   // ahead of the chain; the reader, the feed and the truth belong to it
@@ -386,34 +434,44 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
     }
   }
   reading.join();
-  if (name_too_long) {
-    std::fprintf(stderr, "coach: %s: the team name is longer than the coach takes\n", file);
-    return 1;
-  }
-  if (!feed.error().empty()) {
-    std::fprintf(stderr, "coach: %s: %s\n", file, feed.error().c_str());
-    return 1;
-  }
-  if (reader.failed()) {
-    std::fprintf(stderr, "coach: %s: %s\n", file, reader.error().c_str());
-    return 1;
-  }
-  int status = 0;
+  if (name_too_long) return match_failed(job, "the team name is longer than the coach takes", reason);
+  if (!feed.error().empty()) return match_failed(job, feed.error(), reason);
+  if (reader.failed()) return match_failed(job, reader.error(), reason);
   if (!reader.warning().empty()) std::fprintf(stderr, "coach: %s: warning: %s\n", file, reader.warning().c_str());
 
   core->log_world_summary();
   if (core->exact_sbe != nullptr) {
     core->exact_sbe->log_report(true);
-    if (!export_statistics(statistics_view(*core->exact_sbe), core, *core->info, ".")) status = 1;
+    export_statistics(statistics_view(*core->exact_sbe), core, *core->info, ".");
   } else {
     core->sbe->log_report(true);
-    if (!export_statistics(*core->sbe, core, *core->info, ".")) status = 1;
+    export_statistics(*core->sbe, core, *core->info, ".");
   }
-  if (options.truth) truth.finish(reader);
+  if (options.truth) {
+    truth.finish(reader);
+    if (!truth.close(&truth_error)) {
+      std::fprintf(stderr, "coach: %s\n", truth_error.c_str());
+      core->note_output_failure("truth.csv", truth_error.substr(truth_error.find(": ") + 2));
+    }
+  }
+  core->close_world_dump();
+  core->close_pass_log();
   std::fflush(stdout);
-  if (status == 0 && options.page) {
+  if (core->output_failures().empty() && options.page) {
     std::string problem;
-    if (!write_page(&problem)) std::fprintf(stderr, "coach: %s: warning: match page not written: %s\n", file, problem.c_str());
+    switch (write_page(&problem)) {
+      case page_written:
+        break;
+      case page_tool_missing:
+        std::fprintf(stderr, "coach: %s: warning: match page not written: %s\n", file, problem.c_str());
+        break;
+      case page_cannot_start:
+        *reason = "match page not written: " + problem;
+        return kCannotStart;
+      case page_failed:
+        core->note_output_failure("match_report.html", problem);
+        break;
+    }
   }
   delete core->exact_sbe;
   core->exact_sbe = nullptr;
@@ -421,9 +479,16 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
   core->sbe = nullptr;
   core->parser = nullptr;
   core->close_log_files();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  return status;
+
+  // The report is written in full, or the match failed.
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || std::fclose(stdout) != 0)
+    core->note_output_failure("report.txt", std::strerror(errno != 0 ? errno : EIO));
+  if (core->output_failures().empty()) return 0;
+  std::string why;
+  for (const std::string& failure : core->output_failures())
+    why += (why.empty() ? "cannot write " : "; cannot write ") + in_folder(job, failure);
+  return match_failed(job, why, reason);
 }
 
 // ---- The parent: result folders, workers, progress.
@@ -434,21 +499,161 @@ void print_progress(bool terminal, size_t done, size_t total, int failed) {
   std::fflush(stderr);
 }
 
-// Hands on what a worker wrote to its coach.err.
+// Hands on the messages a worker wrote to its coach.err, each naming the
+// match's file.
 void relay_errors(const Match_Job& job, bool terminal) {
   const std::string path = job.folder + "/coach.err";
   std::FILE* f = std::fopen(path.c_str(), "r");
   if (f == nullptr) return;
   char line[4096];
   bool first = true;
+  const std::string named = "coach: " + job.path + ": ";
   while (std::fgets(line, sizeof line, f) != nullptr) {
     if (std::strncmp(line, "coach: ", 7) != 0) continue;  // the page tool's own words stay in the file
     if (first && terminal) std::fputs("\r\033[K", stderr);
     first = false;
-    std::fputs(line, stderr);
+    if (std::strncmp(line, named.c_str(), named.size()) == 0)
+      std::fputs(line, stderr);
+    else
+      std::fprintf(stderr, "%s%s", named.c_str(), line + 7);
   }
   std::fclose(f);
 }
+
+// The one line of a failed match.
+void say_failed(const Match_Job& job, bool terminal, const std::string& note) {
+  std::fprintf(stderr, "%scoach: %s: %s%s\n", terminal ? "\r\033[K" : "", job.path.c_str(), job.reason.c_str(),
+               note.c_str());
+}
+
+// Empties a result folder of what an earlier run wrote there: the files
+// the runner writes, and the log texts' files the settings name inside it.
+bool clear_result_folder(const Match_Job& job, const TConfig& config, std::string* problem) {
+  std::vector<std::string> names(std::begin(kResultFiles), std::end(kResultFiles));
+  for (const char* log : {config.rlog_file, config.rerr_file})
+    if (log[0] != '\0' && std::strchr(log, '/') == nullptr && std::strcmp(log, ".") != 0 &&
+        std::strcmp(log, "..") != 0)
+      names.push_back(log);
+  for (const std::string& name : names) {
+    const std::string path = job.folder + "/" + name;
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+      *problem = "cannot clear the result folder: cannot remove " + path + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The workers' reasons for a failed match come to the parent on one pipe,
+// one line "PID REASON" each, written at once (never more than the pipe
+// writes whole), so that a full disk cannot swallow them.
+int g_reason_pipe[2] = {-1, -1};
+
+void send_reason(const std::string& reason) {
+  if (g_reason_pipe[1] < 0 || reason.empty()) return;
+  std::string line = std::to_string(getpid()) + " " + reason.substr(0, 1000);
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  line += '\n';
+  ssize_t ignored = write(g_reason_pipe[1], line.data(), line.size());
+  (void)ignored;
+}
+
+void take_reasons(std::vector<Match_Job>* jobs) {
+  if (g_reason_pipe[0] < 0) return;
+  static std::string pending;
+  char buffer[4096];
+  for (ssize_t got; (got = read(g_reason_pipe[0], buffer, sizeof buffer)) > 0;) pending.append(buffer, got);
+  for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+    const std::string line = pending.substr(0, end);
+    const size_t blank = line.find(' ');
+    if (blank == std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::atol(line.c_str()));
+    for (Match_Job& job : *jobs)
+      if (job.pid == pid) job.reason = line.substr(blank + 1);
+  }
+}
+
+// SIGINT and SIGTERM stop the whole run: the handler ends every worker
+// (with what it started) at once, the parent waits for them and then ends
+// by the same signal. A second signal kills them outright.
+volatile sig_atomic_t g_stop_signal = 0;
+volatile sig_atomic_t* g_worker_pids = nullptr;  // 0 for a free slot
+int g_worker_slots = 0;
+
+void stop_workers(int signal_number) {
+  const int how = g_stop_signal != 0 ? SIGKILL : SIGTERM;
+  if (g_stop_signal == 0) g_stop_signal = signal_number;
+  for (int i = 0; i < g_worker_slots; ++i) {
+    const pid_t pid = g_worker_pids[i];
+    if (pid <= 0) continue;
+    kill(-pid, how);
+    kill(pid, how);
+  }
+}
+
+void set_stop_handlers(void (*handler)(int)) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+void add_worker(pid_t pid) {
+  for (int i = 0; i < g_worker_slots; ++i)
+    if (g_worker_pids[i] == 0) {
+      g_worker_pids[i] = pid;
+      return;
+    }
+}
+
+void remove_worker(pid_t pid) {
+  for (int i = 0; i < g_worker_slots; ++i)
+    if (g_worker_pids[i] == pid) g_worker_pids[i] = 0;
+}
+
+// The worker process: its own process group (the parent stops it with all
+// it started), ended with the parent, then the match.
+[[noreturn]] void run_worker(TCore* core, const Options& options, const Match_Job& job, pid_t parent,
+                             const sigset_t& old_mask) {
+  set_stop_handlers(SIG_DFL);
+  setpgid(0, 0);
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(1);
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  std::string reason;
+  int status = 1;
+  try {
+    status = replay_match(core, options, job, &reason);
+  } catch (const std::system_error& e) {
+    // A thread that could not be started: a process limit.
+    const bool limit = e.code() == std::errc::resource_unavailable_try_again;
+    status = limit ? kCannotStart : 1;
+    reason = std::string(limit ? "cannot start a thread: " : "") + e.what();
+    std::fprintf(stderr, "coach: %s: %s\n", job.path.c_str(), reason.c_str());
+  } catch (const std::bad_alloc&) {
+    status = 1;
+    reason = "out of memory";
+    std::fprintf(stderr, "coach: %s: %s\n", job.path.c_str(), reason.c_str());
+  } catch (const std::exception& e) {
+    status = 1;
+    reason = e.what();
+    std::fprintf(stderr, "coach: %s: %s\n", job.path.c_str(), reason.c_str());
+  }
+  if (status == 0 && std::ferror(stderr) != 0) {
+    status = 1;
+    reason = "cannot write " + job.folder + "/coach.err: a message to it was lost";
+  }
+  if (status != 0) send_reason(reason);
+  std::fflush(nullptr);
+  std::exit(status);
+}
+
+// A message about the settings that bears on every match (such as a value a
+// key does not take) belongs here: it ends each failed match's line.
+std::string settings_note(const TCore&) { return std::string(); }
 
 }  // namespace
 
@@ -469,10 +674,17 @@ int run_log(int argc, char** argv) {
   const int bad = parse_options(argc, argv, &options);
   if (bad != 0) return bad;
 
+  // Inputs that are not there fail before anything is made for them.
   std::vector<std::string> files;
+  std::vector<std::string> missing;
   for (const std::string& input : options.inputs) {
     struct stat info;
-    if (stat(input.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (stat(input.c_str(), &info) != 0) {
+      const int error = errno;
+      std::fprintf(stderr, "coach: %s: %s\n", absolute(input).c_str(),
+                   error == ENOENT ? "the file does not exist" : (std::string("cannot read: ") + std::strerror(error)).c_str());
+      missing.push_back(input);
+    } else if (S_ISDIR(info.st_mode)) {
       const size_t before = files.size();
       if (!folder_logs(absolute(input), &files)) {
         std::fprintf(stderr, "coach: cannot read the folder %s: %s\n", input.c_str(), std::strerror(errno));
@@ -488,6 +700,7 @@ int run_log(int argc, char** argv) {
   TTransfer link;  // never set up: nothing is sent during a replay
   TCore core(&link);
   core.get_config(argc, argv);
+  const std::string note = settings_note(core);
 
   const std::string out = absolute(options.out);
   if (!make_folder(out)) {
@@ -511,40 +724,84 @@ int run_log(int argc, char** argv) {
   const bool terminal = isatty(2) != 0;
   std::fflush(stdout);
   std::fflush(stderr);
-  size_t next = 0;
+
+  if (pipe2(g_reason_pipe, O_CLOEXEC) == 0) {
+    fcntl(g_reason_pipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(g_reason_pipe[1], F_SETFL, O_NONBLOCK);  // a full pipe loses a reason, never blocks a worker
+  } else {
+    g_reason_pipe[0] = g_reason_pipe[1] = -1;
+  }
+  std::vector<sig_atomic_t> slots(static_cast<size_t>(workers), 0);
+  g_worker_pids = slots.data();
+  g_worker_slots = workers;
+  set_stop_handlers(&stop_workers);
+  sigset_t stop_set;
+  sigemptyset(&stop_set);
+  sigaddset(&stop_set, SIGINT);
+  sigaddset(&stop_set, SIGTERM);
+  const pid_t parent = getpid();
+
+  std::vector<size_t> waiting;  // the matches still to start, the next one last
+  for (size_t i = jobs.size(); i-- > 0;) waiting.push_back(i);
   size_t done = 0;
   int running = 0;
-  int failed = 0;
+  int failed = static_cast<int>(missing.size());
+  const size_t total = jobs.size() + missing.size();
   long peak = 0;
-  print_progress(terminal, done, jobs.size(), failed);
-  while (done < jobs.size()) {
-    while (running < workers && next < jobs.size()) {
-      Match_Job& job = jobs[next++];
+  // A worker could not start: no other starts until a running one ends;
+  // with none running, a few more tries, then the run gives up.
+  bool held_back = false;
+  int tries_alone = 0;
+  std::string cannot_start;
+  bool gave_up = false;
+  print_progress(terminal, done + missing.size(), total, failed);
+  for (;;) {
+    while (!held_back && running < workers && !waiting.empty() && g_stop_signal == 0) {
+      Match_Job& job = jobs[waiting.back()];
+      std::string problem;
       if (!make_folder(job.folder)) {
-        std::fprintf(stderr, "%scoach: %s: cannot make the folder %s: %s\n", terminal ? "\r\033[K" : "",
-                     job.path.c_str(), job.folder.c_str(), std::strerror(errno));
+        problem = "cannot make the folder " + job.folder + ": " + std::strerror(errno);
+      } else if (!clear_result_folder(job, core, &problem)) {
+      }
+      if (!problem.empty()) {
+        waiting.pop_back();
+        job.reason = problem;
         job.status = 1;
+        say_failed(job, terminal, note);
         ++failed;
         ++done;
+        print_progress(terminal, done + missing.size(), total, failed);
         continue;
       }
+      sigset_t old_mask;
+      sigprocmask(SIG_BLOCK, &stop_set, &old_mask);
       const pid_t pid = fork();
-      if (pid == 0) {
-        const int status = replay_match(&core, options, job);
-        std::fflush(nullptr);
-        std::exit(status);
-      }
+      if (pid == 0) run_worker(&core, options, job, parent, old_mask);
       if (pid < 0) {
-        std::fprintf(stderr, "coach: cannot start a worker: %s\n", std::strerror(errno));
-        job.status = 1;
-        ++failed;
-        ++done;
-        continue;
+        cannot_start = std::string("cannot start a worker process: ") + std::strerror(errno);
+        sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+        held_back = true;
+        break;
       }
+      setpgid(pid, pid);
+      add_worker(pid);
+      sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+      waiting.pop_back();
       job.pid = pid;
+      job.reason.clear();
       ++running;
     }
-    if (running == 0) break;
+    if (running == 0) {
+      if (waiting.empty() || g_stop_signal != 0) break;
+      // Nothing runs and the next match could not start.
+      if (++tries_alone > 3) {
+        gave_up = true;
+        break;
+      }
+      usleep(static_cast<useconds_t>(100000 * tries_alone));
+      held_back = false;
+      continue;
+    }
     int status = 0;
     rusage usage;
     const pid_t pid = wait4(-1, &status, 0, &usage);
@@ -552,24 +809,59 @@ int run_log(int argc, char** argv) {
       if (errno == EINTR) continue;
       break;
     }
-    for (Match_Job& job : jobs) {
+    remove_worker(pid);
+    take_reasons(&jobs);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      Match_Job& job = jobs[i];
       if (job.pid != pid) continue;
+      job.pid = -1;
+      --running;
+      if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotStart && g_stop_signal == 0) {
+        // Tried again once another worker ends (or, alone, after a pause).
+        cannot_start = job.reason;
+        waiting.push_back(i);
+        held_back = true;
+        break;
+      }
+      if (g_stop_signal != 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) break;  // stopped, not done
+      held_back = false;
+      tries_alone = 0;
       job.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
       job.peak_kib = usage.ru_maxrss;
       peak = std::max(peak, job.peak_kib);
-      relay_errors(job, terminal);
-      if (!WIFEXITED(status))
-        std::fprintf(stderr, "coach: %s: the worker ended by signal %d\n", job.path.c_str(), WTERMSIG(status));
+      if (job.status == 0) {
+        relay_errors(job, terminal);
+      } else if (g_stop_signal == 0) {
+        if (!WIFEXITED(status))
+          job.reason = "the worker ended by signal " + std::to_string(WTERMSIG(status));
+        else if (job.reason.empty())
+          job.reason = "failed (see " + job.folder + "/coach.err)";
+        say_failed(job, terminal, note);
+      }
       if (job.status != 0) ++failed;
-      --running;
       ++done;
-      print_progress(terminal, done, jobs.size(), failed);
+      print_progress(terminal, done + missing.size(), total, failed);
       break;
     }
   }
   if (terminal) std::fputs("\r\033[K", stderr);
-  std::fprintf(stderr, "coach --log: %zu %s read, %d failed; results in %s; peak memory of one match %ld KiB\n",
-               jobs.size() - static_cast<size_t>(failed), jobs.size() - failed == 1 ? "match" : "matches", failed,
-               out.c_str(), peak);
+  if (g_stop_signal != 0) {
+    const int signal_number = g_stop_signal;
+    std::fprintf(stderr, "coach --log: stopped by signal %d; %zu of %zu matches done; results in %s\n",
+                 signal_number, done + missing.size(), total, out.c_str());
+    std::fflush(stderr);
+    set_stop_handlers(SIG_DFL);
+    raise(signal_number);
+    return 128 + signal_number;
+  }
+  const size_t read = done + missing.size() - static_cast<size_t>(failed);
+  if (gave_up) {
+    std::fprintf(stderr,
+                 "coach --log: stopped: no worker can start (%s); %zu %s read, %d failed, %zu not read; results in %s\n",
+                 cannot_start.c_str(), read, read == 1 ? "match" : "matches", failed, waiting.size(), out.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "coach --log: %zu %s read, %d failed; results in %s; peak memory of one match %ld KiB\n", read,
+               read == 1 ? "match" : "matches", failed, out.c_str(), peak);
   return failed == 0 ? 0 : 1;
 }

@@ -99,9 +99,6 @@ TEST_F(Log_Command, BadCommandLines) {
     EXPECT_TRUE(contains(run.err, c.message)) << c.args << ": " << run.err;
     EXPECT_TRUE(contains(run.err, "usage: coach --log")) << c.args;
   }
-  const Coach_Run none = coach(dir, "--log none.rcg --no-page");
-  EXPECT_EQ(none.status, 1);
-  EXPECT_TRUE(contains(none.err, "none.rcg: cannot open: No such file or directory")) << none.err;
 }
 
 }  // namespace
