@@ -182,6 +182,14 @@ if [ -z "$out" ]; then
 fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
+# A run folder given again: the files an earlier match wrote go first, so
+# that nothing of it (a page, an export) is taken for this match's.
+rm -f "$out"/match.rcg "$out"/match.rcl "$out"/incomplete.rcg "$out"/incomplete.rcl "$out"/server.out \
+  "$out"/server.err "$out"/match_report.html "$out"/summary.txt "$out"/players/*.log \
+  "$out"/coach/coach.conf "$out"/coach/coach.out "$out"/coach/coach.err "$out"/coach/report_page.log \
+  "$out"/coach/datacomp/coachlog "$out"/coach/datacomp/events.csv "$out"/coach/datacomp/summary.json \
+  "$out"/coach/datacomp/world.txt "$out"/coach/datacomp/events.csv.partial \
+  "$out"/coach/datacomp/summary.json.partial "$out"/coach/log "$out"/coach/err
 mkdir -p "$out/players" "$out/coach/datacomp"
 
 # ---- Ports.
