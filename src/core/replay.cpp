@@ -90,7 +90,10 @@ std::string absolute(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd) == nullptr) return path;
-  return std::string(cwd) + "/" + path;
+  std::string rest = path;
+  while (rest.compare(0, 2, "./") == 0) rest.erase(0, 2);
+  if (rest.empty() || rest == ".") return cwd;
+  return std::string(cwd) + "/" + rest;
 }
 
 bool make_folder(const std::string& path) {
@@ -648,6 +651,9 @@ void remove_worker(pid_t pid) {
   }
   if (status != 0) send_reason(reason);
   std::fflush(nullptr);
+  // A worker that could not start ends at once: what runs at exit (a leak
+  // checker, say) might need the very threads it could not have.
+  if (status == kCannotStart) _exit(status);
   std::exit(status);
 }
 

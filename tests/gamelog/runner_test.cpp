@@ -58,6 +58,11 @@ Runner start_runner(const std::string& dir, const std::vector<std::string>& args
       if (setgroups(0, nullptr) != 0 || setgid(how.user) != 0 || setuid(how.user) != 0) _exit(126);
     }
     if (how.processes != RLIM_INFINITY) {
+      // A sanitizer build's leak check needs a thread of its own at the
+      // end of each process, which the limit may not leave it.
+      const char* const options = std::getenv("ASAN_OPTIONS");
+      const std::string asan = std::string(options != nullptr ? options : "") + ":detect_leaks=0";
+      setenv("ASAN_OPTIONS", asan.c_str(), 1);
       const rlimit limit{how.processes, how.processes};
       setrlimit(RLIMIT_NPROC, &limit);
     }
