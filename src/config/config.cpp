@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 void set_text(char* field, const char* value) {
@@ -180,6 +181,8 @@ void TConfig::init_config() {
   export_stats = false;
   world_dump = false;
   statistics_mode = statistics_classic;
+  config_problems.clear();
+  config_problem_count = 0;
 
   compute_kickable_area();
 }
@@ -460,6 +463,27 @@ size_t word_length(const char* text) {
   return length;
 }
 
+// "classic or exact": the words a choice key takes, for its message.
+std::string choice_words(const Choice_Word* words) {
+  std::string text;
+  for (const Choice_Word* c = words; c->word != nullptr; ++c) {
+    if (c != words) text += c[1].word != nullptr ? ", " : " or ";
+    text += c->word;
+  }
+  return text;
+}
+
+// A line as it goes into config_problems: without its line end, every other
+// control character a blank, so that it stays on one line wherever it is
+// repeated.
+std::string one_line(const char* text, size_t length) {
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
+  std::string line(text, length);
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  return line;
+}
+
 const Key_Entry* find_key(const char* word, size_t length) {
   for (const Key_Entry& entry : kKeys)
     if (std::strlen(entry.key) == length && std::memcmp(entry.key, word, length) == 0) return &entry;
@@ -561,7 +585,18 @@ bool TConfig::apply_config_line(char* line) {
     // One message a line, also for a piece of a long line, a line cut at a
     // zero byte and a last line without its line end.
     const size_t length = std::strlen(line);
-    std::printf("   illegal line : %s%s", line, length > 0 && line[length - 1] == '\n' ? "" : "\n");
+    std::string note;
+    if (entry != nullptr && entry->kind == Value_Kind::kChoice)
+      note = std::string(" (") + entry->key + " takes " + choice_words(entry->choices) + ")";
+    if (note.empty()) {
+      std::printf("   illegal line : %s%s", line, length > 0 && line[length - 1] == '\n' ? "" : "\n");
+    } else {
+      // The words follow the line, before its line end.
+      size_t shown = length;
+      while (shown > 0 && (line[shown - 1] == '\n' || line[shown - 1] == '\r')) --shown;
+      std::printf("   illegal line : %.*s%s\n", static_cast<int>(shown), line, note.c_str());
+    }
+    add_config_problem("illegal line : " + one_line(line, length) + note);
   }
   return accepted;
 }
@@ -570,8 +605,26 @@ void TConfig::read_config_stream(FILE* file, const char* name) {
   std::printf("file %s opened :\n", name);
   // Reads of at most 99 characters: a longer line comes in several pieces.
   char line[100];
+  const size_t first = config_problems.size();
   while (std::fgets(line, sizeof line, file) != nullptr) apply_config_line(line);
+  for (size_t i = first; i < config_problems.size(); ++i) config_problems[i] = name + (": " + config_problems[i]);
   compute_kickable_area();
+}
+
+void TConfig::add_config_problem(const std::string& text) {
+  ++config_problem_count;
+  if (config_problems.size() < 64) config_problems.push_back(text);
+}
+
+std::string TConfig::config_problems_text() const {
+  const size_t kShown = 5;
+  std::string text;
+  for (size_t i = 0; i < config_problems.size() && i < kShown; ++i) {
+    if (i > 0) text += "; ";
+    text += config_problems[i];
+  }
+  if (config_problem_count > kShown) text += "; and " + std::to_string(config_problem_count - kShown) + " more";
+  return text;
 }
 
 bool TConfig::read_config_file(const char* name) {
@@ -591,6 +644,7 @@ bool TConfig::read_named_config_file(const char* name) {
   FILE* file = name[0] != '\0' ? std::fopen(name, "r") : nullptr;
   if (file == nullptr) {
     std::printf("\ncan't open configuration file : %s\n", name);
+    add_config_problem("can't open configuration file : " + one_line(name, std::strlen(name)));
     return false;
   }
   read_config_stream(file, name);
@@ -615,4 +669,63 @@ void TConfig::get_config(int argc, char** argv) {
   if (!named_file_read) read_config_file("coach.conf");
   compute_kickable_area();
   std::fflush(stdout);
+}
+
+const char kCoachUsage[] =
+    "usage: coach [-offline] [-file CONF]...\n"
+    "       coach --log FILE|FOLDER... [--team NAME | --side l|r] [-o DIR] [--truth] [--no-page] [--jobs N]\n"
+    "             [-file CONF]\n"
+    "       coach --help | -h\n"
+    "\n"
+    "Without --log: the online coach of the team team_name, a client of the simulator's server at\n"
+    "server:port (the settings of coach.conf in the working folder; port 6002 by default). It follows\n"
+    "the match, advises its players and prints its report at the end, about a second after the server\n"
+    "falls silent (or on Ctrl-C or SIGTERM).\n"
+    "  -offline          connect as the trainer (offline coach) instead; port 6001 by default, and the\n"
+    "                    server must run with server::coach=true\n"
+    "  -file CONF        read the settings from CONF instead of coach.conf; several are read in order\n"
+    "\n"
+    "With --log: the server's game logs (.rcg or .rcg.gz, or every one of a folder) run offline through\n"
+    "the coach, one result folder per match; nothing is sent to any server.\n"
+    "  --team NAME       the coach's team (default: the team_name setting)\n"
+    "  --side l|r        the coach's team by its field side instead\n"
+    "  -o DIR            where the result folders go (default: the current folder)\n"
+    "  --truth           also write truth.csv, the exact truth of the match\n"
+    "  --no-page         leave out the match page (match_report.html)\n"
+    "  --jobs N          matches at once (default: the cores the process may use)\n"
+    "  -file CONF        the settings, as in a live run\n"
+    "\n"
+    "  --help, -h        print this and exit\n"
+    "\n"
+    "A live run ignores every other word and names it on standard error. The settings:\n"
+    "docs/configuration.md; the replay of game logs: docs/gamelog.md.\n";
+
+namespace {
+bool same(const char* word, const char* known) { return std::strcmp(word, known) == 0; }
+}  // namespace
+
+bool asks_for_help(int argc, char** argv) {
+  bool log_run = false;
+  for (int i = 1; i < argc && argv != nullptr && argv[i] != nullptr; ++i) log_run = log_run || same(argv[i], "--log");
+  for (int i = 1; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
+    const char* word = argv[i];
+    // The words that take the next one as their value.
+    if (same(word, "-file") || (log_run && (same(word, "-o") || same(word, "--team") || same(word, "--side") ||
+                                            same(word, "--jobs")))) {
+      ++i;
+      continue;
+    }
+    if (same(word, "--help") || same(word, "-h")) return true;
+  }
+  return false;
+}
+
+void report_unknown_words(int argc, char** argv) {
+  for (int i = 1; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
+    if (same(argv[i], "-file")) {
+      ++i;  // the name of a settings file
+    } else if (!same(argv[i], "-offline")) {
+      std::fprintf(stderr, "coach: unknown word \"%s\" ignored (coach --help lists the words)\n", argv[i]);
+    }
+  }
 }

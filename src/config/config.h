@@ -203,6 +203,19 @@ class TConfig {
   // The estimator of the behaviour statistics (Statistics_Mode).
   int statistics_mode;
 
+  // What went wrong while the settings were read, one entry per message as
+  // printed (without its line end), e.g. "coach.conf: illegal line :
+  // statistics_mode bogus (statistics_mode takes classic or exact)": the
+  // illegal lines and the named files that could not be opened. Kept for
+  // runs whose start-up output is out of sight (coach --log repeats them for
+  // each match).
+  // At most the first 64 are kept; config_problem_count counts them all.
+  std::vector<std::string> config_problems;
+  size_t config_problem_count = 0;
+  // config_problems on one line: the first few joined by "; ", then how many
+  // more there are; empty when there are none.
+  std::string config_problems_text() const;
+
   TConfig();
   ~TConfig();
   TConfig(const TConfig&) = delete;
@@ -220,11 +233,14 @@ class TConfig {
   // or the can't-open line. Returns false when it cannot be opened.
   bool read_named_config_file(const char* name);
   // Prints "file NAME opened :", applies every line of an open file (reads
-  // of at most 99 characters) and recomputes kickable_area.
+  // of at most 99 characters) and recomputes kickable_area. The illegal
+  // lines go into config_problems under NAME.
   void read_config_stream(FILE* file, const char* name);
   // Applies one line as read from the file (at most 99 characters); reports
-  // it as illegal when it is. Returns true when the line set a field or was
-  // skipped as a comment or empty line. Colons in the line become blanks.
+  // it as illegal when it is (for a choice key the message also names the
+  // key's words) and adds the message to config_problems. Returns true when
+  // the line set a field or was skipped as a comment or empty line. Colons
+  // in the line become blanks.
   bool apply_config_line(char* line);
   void compute_kickable_area();
   // The port to use when none was configured: online coach or trainer.
@@ -264,6 +280,7 @@ class TConfig {
   const std::vector<std::string>& output_failures() const { return output_failures_; }
 
  private:
+  void add_config_problem(const std::string& text);
   bool log_wanted(bool flag) const { return flag || print_on_screen || save_log; }
   bool error_wanted(bool flag) const { return flag || error_on_screen || save_log; }
   void write_line(FILE** file, const char* name, int* lines, bool* failed, const char* text, bool to_stdout);
@@ -277,5 +294,17 @@ class TConfig {
   bool rerr_failed_ = false;
   std::vector<std::string> output_failures_;
 };
+
+// The command line's words beside the settings.
+//
+// The usage: every mode of the coach with its words and options.
+extern const char kCoachUsage[];
+// Whether the command line asks for the usage: "--help" or "-h" as a word of
+// its own, not as the name after "-file" nor, with "--log", as the value of
+// one of its options.
+bool asks_for_help(int argc, char** argv);
+// For a live run (online coach or trainer): one line on standard error for
+// each word the coach does not take; the word is ignored all the same.
+void report_unknown_words(int argc, char** argv);
 
 #endif

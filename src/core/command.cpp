@@ -21,6 +21,10 @@ int TCore::send(const char* command) { return link_->send_message(command); }
 // "(eye on)" / "(eye off)"; replies "(ok eye on)" / "(ok eye off)".
 int TCore::switch_eye(Eye_Status status) { return send(status == eye_on ? "(eye on)" : "(eye off)"); }
 
+// "(ear on)" / "(ear off)"; replies "(ok ear on)" / "(ok ear off)". The
+// trainer hears nothing, the referee included, until its ear is on.
+int TCore::switch_ear(bool on) { return send(on ? "(ear on)" : "(ear off)"); }
+
 // "(look)"; reply "(ok look T objects...)".
 int TCore::look() { return send("(look)"); }
 

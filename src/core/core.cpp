@@ -106,6 +106,7 @@ void TCore::switch_eye_when_answered() {
   if (!eye_due || eye_sent || !init_answered) return;
   eye_sent = true;
   switch_eye(eye_on);
+  if (offline) switch_ear(true);
 }
 
 int TCore::say_through(void* context, const char* text) { return static_cast<TCore*>(context)->say(text); }

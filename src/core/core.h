@@ -75,8 +75,10 @@ class TCore : public TConfig {
   // statistics, the decision hook and the advice policy.
   void process_datagram(const char* text);
 
-  // Sends "(eye on)" once, when it is due and the init has been answered.
-  // Runs with SIGIO blocked (in the handler, or main blocks it).
+  // Sends "(eye on)" once, when it is due and the init has been answered;
+  // the trainer then also sends "(ear on)", without which the server tells
+  // it nothing it hears, the referee's words included. Runs with SIGIO
+  // blocked (in the handler, or main blocks it).
   void switch_eye_when_answered();
 
   // One log line with what the world state holds at the end of the run
@@ -94,6 +96,7 @@ class TCore : public TConfig {
 
   // Commands of the coach protocol; each returns the link's send result.
   int switch_eye(Eye_Status status);
+  int switch_ear(bool on);
   int look();
   int check_ball();
   int say(const char* text);

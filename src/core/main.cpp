@@ -101,7 +101,12 @@ sigset_t* init_handler(sigset_t* mask) {
 }
 
 int main(int argc, char** argv) {
+  if (asks_for_help(argc, argv)) {
+    std::fputs(kCoachUsage, stdout);
+    return 0;
+  }
   if (is_log_run(argc, argv)) return run_log(argc, argv);
+  report_unknown_words(argc, argv);
   net = new TTransfer;
   core = new TCore(net);
   parser = new TCoach_Parser(core, core->info, &core->cycle);

@@ -376,6 +376,9 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
     }
   }
   const char* const file = job.path.c_str();
+  // The settings' own messages went by once at the start; each match repeats them.
+  if (!core->config_problems.empty())
+    std::fprintf(stderr, "coach: %s: warning: %s\n", file, core->config_problems_text().c_str());
 
   gamelog::Game_Log_Reader reader;
   if (!reader.open(file)) return match_failed(job, reader.error(), reason);
@@ -657,9 +660,12 @@ void remove_worker(pid_t pid) {
   std::exit(status);
 }
 
-// A message about the settings that bears on every match (such as a value a
-// key does not take) belongs here: it ends each failed match's line.
-std::string settings_note(const TCore&) { return std::string(); }
+// The settings' problems bear on every match: a read match repeats them in
+// a warning line of its own, a failed one at the end of its one line.
+std::string settings_note(const TCore& core) {
+  if (core.config_problems.empty()) return std::string();
+  return " (settings: " + core.config_problems_text() + ")";
+}
 
 }  // namespace
 

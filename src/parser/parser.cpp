@@ -692,10 +692,20 @@ void TCoach_Parser::parse_init_msg(const char* text) {
 
 // (hear TIME referee WORD), (hear TIME self WORD), (hear TIME DIR WORD); the
 // players' messages come as (hear 5 (p "Opponent" 6) "text"): their number
-// is not one and reads as 0. Only the referee's words are interpreted.
+// is not one and reads as 0. The trainer hears the referee with the time
+// after the sender: (hear referee TIME WORD). Only the referee's words are
+// interpreted.
 void TCoach_Parser::parse_hear_com(const char* text) {
   info_->message_kind = kMessageHear;
   const char* p = skip_chars(text, 6);
+  if (token_is(p, "referee")) {
+    p = next_token(p);
+    info_->hear_sender = 'r';
+    info_->hear_time = integer_token(p);
+    p = copy_token(p, info_->hear_message);
+    parse_referee_msg(info_->hear_message);
+    return;
+  }
   info_->hear_time = integer_token(p);
   if (*p == 'r') {
     info_->hear_sender = 'r';

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -61,6 +62,10 @@ class InTempDir : public ::testing::Test {
 };
 
 std::string illegal(const std::string& line) { return "   illegal line : " + line; }
+
+// The illegal-line message of statistics_mode: the line, then its words.
+const std::string kModeNote = " (statistics_mode takes classic or exact)\n";
+std::string mode_illegal(const std::string& line) { return illegal(line) + kModeNote; }
 
 // ---------------------------------------------------------------------------
 // coach.conf text -> printed messages (after the two opening lines) and fields.
@@ -213,6 +218,13 @@ const FileCase kFileCases[] = {
      }},
     {"kolvado_config_file has no effect", "kolvado_config_file other.conf\n", "",
      [](const TConfig& c) { EXPECT_TRUE(c.kolvado_config_file); }},
+    // A choice key's illegal line also names the words the key takes, before
+    // the line end (also for a last line without one, or a CR-LF line).
+    {"choice word unknown", "statistics_mode exactly\n", mode_illegal("statistics_mode exactly"),
+     [](const TConfig& c) { EXPECT_EQ(statistics_classic, c.statistics_mode); }},
+    {"choice word missing", "statistics_mode exact\nstatistics_mode", "   illegal line : statistics_mode" + kModeNote,
+     [](const TConfig& c) { EXPECT_EQ(statistics_exact, c.statistics_mode); }},
+    {"choice word of a CR-LF line", "statistics_mode Exact\r\n", mode_illegal("statistics_mode Exact"), nullptr},
 };
 
 class ConfigFile : public InTempDir {};
@@ -547,3 +559,105 @@ TEST(ConfigKeys, StatisticsModeTakesOneOfItsWords) {
     EXPECT_EQ(c.mode, config.statistics_mode);
   }
 }
+
+namespace {
+
+// The problems met while reading are kept, each once, under the file they
+// came from; a file that opens cleanly leaves none.
+class ConfigProblems : public InTempDir {};
+
+TEST_F(ConfigProblems, KeptForLaterRunsUnderTheirFile) {
+  write_file("coach.conf", "statistics_mode bogus\nhalf_time 5\nbogus\tline:x\n");
+  TConfig config;
+  run(&config, {"-file", "none.conf", "-file", "coach.conf"});
+  const std::vector<std::string> expected = {
+      "can't open configuration file : none.conf",
+      "coach.conf: illegal line : statistics_mode bogus (statistics_mode takes classic or exact)",
+      "coach.conf: illegal line : bogus line x",
+  };
+  EXPECT_EQ(expected, config.config_problems);
+  EXPECT_EQ(expected[0] + "; " + expected[1] + "; " + expected[2], config.config_problems_text());
+  EXPECT_EQ(5, config.half_time);
+
+  TConfig clean;
+  write_file("coach.conf", "half_time 5\n");
+  run(&clean, {});
+  EXPECT_TRUE(clean.config_problems.empty());
+  EXPECT_EQ("", clean.config_problems_text());
+}
+
+TEST_F(ConfigProblems, OneLineHowEverManyThereAre) {
+  for (const int lines : {8, 1000}) {
+    SCOPED_TRACE(lines);
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += "bad" + std::to_string(i) + "\n";
+    write_file("coach.conf", text);
+    TConfig config;
+    run(&config, {});
+    EXPECT_EQ(static_cast<size_t>(lines), config.config_problem_count);
+    EXPECT_EQ(std::min<size_t>(lines, 64), config.config_problems.size());
+    const std::string line = config.config_problems_text();
+    EXPECT_EQ(0u, line.find("coach.conf: illegal line : bad0; coach.conf: illegal line : bad1; ")) << line;
+    EXPECT_NE(std::string::npos, line.find("bad4; and " + std::to_string(lines - 5) + " more")) << line;
+    EXPECT_EQ(std::string::npos, line.find("bad5")) << line;
+    EXPECT_EQ(std::string::npos, line.find('\n')) << line;
+  }
+}
+
+std::vector<char*> words_of(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  return argv;
+}
+
+TEST(CommandLineHelp, AskedByItsOwnWordOnly) {
+  const struct {
+    std::vector<std::string> words;
+    bool help;
+  } cases[] = {
+      {{"coach", "--help"}, true},
+      {{"coach", "-h"}, true},
+      {{"coach", "-offline", "x", "-h"}, true},
+      {{"coach", "--log", "m.rcg", "--help"}, true},
+      {{"coach", "-o", "-h"}, true},  // -o takes no value in a live run
+      {{"coach"}, false},
+      {{"coach", "-help", "--helps", "-H", "h"}, false},
+      {{"coach", "-file", "-h"}, false},  // a settings file named -h
+      {{"coach", "--log", "m.rcg", "-o", "-h"}, false},
+      {{"coach", "--log", "m.rcg", "--team", "--help"}, false},
+      {{"coach", "--log", "m.rcg", "--side", "-h", "--jobs", "-h"}, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = c.words;
+    std::vector<char*> argv = words_of(words);
+    std::string line;
+    for (const std::string& w : c.words) line += w + " ";
+    EXPECT_EQ(c.help, asks_for_help(static_cast<int>(words.size()), argv.data())) << line;
+  }
+  EXPECT_FALSE(asks_for_help(0, nullptr));
+}
+
+TEST(CommandLineHelp, UsageNamesEveryModeWordAndOption) {
+  const std::string usage = kCoachUsage;
+  for (const char* word : {"-offline", "-file CONF", "--log FILE|FOLDER", "--team NAME", "--side l|r", "-o DIR",
+                           "--truth", "--no-page", "--jobs N", "--help", "-h", "online coach", "trainer"})
+    EXPECT_NE(std::string::npos, usage.find(word)) << word;
+}
+
+// Every word but "-offline", "-file" and the name after it gets one line.
+TEST(CommandLineHelp, UnknownWordsAreNamedOneLineEach) {
+  std::vector<std::string> words = {"coach", "-file", "my.conf", "-verbose", "-offline", "port", "-file", "-x"};
+  std::vector<char*> argv = words_of(words);
+  testing::internal::CaptureStderr();
+  report_unknown_words(static_cast<int>(words.size()), argv.data());
+  EXPECT_EQ(
+      "coach: unknown word \"-verbose\" ignored (coach --help lists the words)\n"
+      "coach: unknown word \"port\" ignored (coach --help lists the words)\n",
+      testing::internal::GetCapturedStderr());
+  testing::internal::CaptureStderr();
+  report_unknown_words(0, nullptr);
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());
+}
+
+}  // namespace

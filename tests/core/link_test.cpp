@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "config.h"
 #include "stand_in.h"
 
 namespace {
@@ -64,6 +65,9 @@ TEST(CoachRun, HandshakeGoesToTheNewPortAndEndsBySilence) {
   // With the default log settings nothing else is written.
   EXPECT_FALSE(contains(out, "(hear")) << out;
   EXPECT_EQ("", coach.stderr_text());
+  // The online coach hears from the start: it never switches an ear.
+  server.drain(0.1, 1.0);
+  for (const Datagram& d : server.received) EXPECT_NE("(ear on)", d.text());
 }
 
 TEST(CoachRun, ThinkIsAnsweredWithDone) {
@@ -90,6 +94,47 @@ TEST(CoachRun, OfflineInitCarriesNoTeamName) {
   ASSERT_TRUE(server.await_init(&init, "(init ok)"));
   EXPECT_EQ(with_zero("(init (version 8.05))"), init.bytes);
   EXPECT_EQ(0, coach.wait(10.0));
+}
+
+// The trainer switches its ear on right after its eye, on the reply port
+// (the server tells a trainer nothing it hears until then); the reply is
+// taken quietly. An unknown word gets its line and changes nothing.
+TEST(CoachRun, TrainerSwitchesItsEarOnWithItsEye) {
+  StandInServer server;
+  const std::string conf = conf_for(server.port());
+  CoachProcess coach(conf.c_str());
+  coach.start({"-offline", "--verbose"});
+  ASSERT_TRUE(server.await_init(nullptr, "(init ok)"));
+  Datagram eye;
+  ASSERT_TRUE(server.receive_until("(eye", &eye, 5.0));
+  EXPECT_EQ(with_zero("(eye on)"), eye.bytes);
+  Datagram ear;
+  ASSERT_TRUE(server.receive(&ear, 2.0));
+  EXPECT_EQ(with_zero("(ear on)"), ear.bytes);
+  EXPECT_EQ(server.reply_port(), ear.local_port);
+  server.send("(ok eye on)");
+  server.send("(ok ear on)");
+  server.send("(hear 0 referee play_on)");
+  EXPECT_EQ(0, coach.wait(10.0));
+  EXPECT_EQ("coach: unknown word \"--verbose\" ignored (coach --help lists the words)\n", coach.stderr_text());
+}
+
+// --help and -h, wherever they stand, print the usage and end the run before
+// anything is sent.
+TEST(CoachRun, HelpPrintsTheUsageAndSendsNothing) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"-h"}, {"-offline", "-file", "coach.conf", "-h"}, {"--log", "none.rcg", "--help"}}) {
+    SCOPED_TRACE(args.back() + " after " + std::to_string(args.size() - 1) + " words");
+    StandInServer server;
+    const std::string conf = conf_for(server.port());
+    CoachProcess coach(conf.c_str());
+    coach.start(args);
+    EXPECT_EQ(0, coach.wait(10.0));
+    EXPECT_EQ(kCoachUsage, coach.stdout_text());
+    EXPECT_EQ("", coach.stderr_text());
+    Datagram any;
+    EXPECT_FALSE(server.receive(&any, 0.3)) << any.text();
+  }
 }
 
 TEST(CoachRun, PortAndTeamNameFromTheConfigurationFile) {

@@ -122,3 +122,30 @@ TEST_F(Log_Command, ExactStatisticsModeOffline) {
 }
 
 }  // namespace
+
+namespace {
+
+// The settings' problems scroll by once at the start; every match repeats
+// them on its line, and the words of --log are none of them.
+TEST_F(Log_Command, SettingsProblemsAreRepeatedForEachMatch) {
+  log_fixture::write_plain(dir, "a.rcg", match);
+  log_fixture::write_plain(dir, "b.rcg", match);
+  log_fixture::write_plain(dir, "coach.conf", "statistics_mode exakt\n");
+  const Coach_Run run = coach(dir, "--log a.rcg b.rcg --team Home -o out --no-page --jobs 1");
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const char* name : {"a", "b"}) {
+    const std::string line = dir + "/" + name +
+                             ".rcg: warning: coach.conf: illegal line : statistics_mode exakt (statistics_mode takes "
+                             "classic or exact)\n";
+    EXPECT_TRUE(contains(run.err, line)) << run.err;
+  }
+  EXPECT_FALSE(contains(run.err, "unknown word")) << run.err;
+  EXPECT_FALSE(contains(log_fixture::read_file(dir + "/out/a/summary.json"), "\"statistics_mode\": \"exact\""));
+
+  log_fixture::write_plain(dir, "coach.conf", "statistics_mode exact\n");
+  const Coach_Run clean = coach(dir, "--log a.rcg --team Home -o out2 --no-page");
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_FALSE(contains(clean.err, "warning")) << clean.err;
+}
+
+}  // namespace

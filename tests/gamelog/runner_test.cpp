@@ -156,6 +156,21 @@ TEST_F(Log_Runner, FailedWritesFailTheMatchWithOneLineNamingTheFiles) {
   }
 }
 
+// A failed match's one line carries the settings' problems too, which a
+// read match repeats in a warning line.
+TEST_F(Log_Runner, AFailedMatchsLineCarriesTheSettingsProblems) {
+  std::string damaged = match;
+  damaged.replace(damaged.find("(show 5 "), 8, "(show x ");
+  log_fixture::write_plain(dir, "d.rcg", damaged);
+  log_fixture::write_plain(dir, "coach.conf", "statistics_mode exakt\n");
+  const Runner_Result run = coach_log(dir, {"--log", "d.rcg", "--team", "Home", "-o", "out", "--no-page"});
+  EXPECT_EQ(run.status, 1);
+  const std::vector<std::string> said = lines_with(run.err, dir + "/d.rcg");
+  ASSERT_EQ(said.size(), 1u) << run.err;
+  EXPECT_EQ(said[0], "coach: " + dir + "/d.rcg: line 13: malformed show: no cycle (settings: coach.conf: illegal line : "
+                     "statistics_mode exakt (statistics_mode takes classic or exact))");
+}
+
 // A result folder used again holds only what the latest run wrote there,
 // whether that run read its log or failed on it.
 TEST_F(Log_Runner, AResultFolderHoldsOnlyTheLatestRunsFiles) {

@@ -150,6 +150,11 @@ const Hear_Case kHearCases[] = {
     {"(hear 7 online_coach_left (info))", 7, 0, 0.0f, "(info", before_kick_off},
     {"(hear 8 referee", 8, 'r', 0.0f, "", before_kick_off},
     {"(hear", 0, 0, 0.0f, "", before_kick_off},
+    // The trainer hears the referee with the time after the sender.
+    {"(hear referee 12 play_on)", 12, 'r', 0.0f, "play_on", play_on},
+    {"(hear referee 1180 goal_l_1)", 1180, 'r', 0.0f, "goal_l_1", other_mode},
+    {"(hear referee", 0, 'r', 0.0f, "", before_kick_off},
+    {"(hear refereeX 12 play_on)", 0, 0, 12.0f, "play_on", before_kick_off},
 };
 
 TEST_F(ParserTest, HearMessages) {

@@ -95,7 +95,8 @@ bool port_free(int port) {
 // The server in coach mode on a free port triple, stopped by its pid.
 class Coach_Mode_Server {
  public:
-  explicit Coach_Mode_Server(const Peers& peers) {
+  // extra: further server::KEY=VALUE settings.
+  explicit Coach_Mode_Server(const Peers& peers, const std::vector<std::string>& extra = {}) {
     char pattern[] = "/tmp/coach-real-trainer-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return;
     dir_ = pattern;
@@ -105,10 +106,16 @@ class Coach_Mode_Server {
       // Below the ephemeral ports (32768 and up), which any socket may take.
       const int base = 20000 + static_cast<int>(random() % 4000) * 3;
       if (!port_free(base) || !port_free(base + 1) || !port_free(base + 2)) continue;
-      pid_ = spawn_in_dir(dir_, {peers.server, "server::coach=true", "server::port=" + std::to_string(base),
-                                 "server::coach_port=" + std::to_string(base + 1),
-                                 "server::olcoach_port=" + std::to_string(base + 2), "server::game_logging=false",
-                                 "server::text_logging=false", "server::keepaway_logging=false"});
+      std::vector<std::string> argv = {peers.server,
+                                       "server::coach=true",
+                                       "server::port=" + std::to_string(base),
+                                       "server::coach_port=" + std::to_string(base + 1),
+                                       "server::olcoach_port=" + std::to_string(base + 2),
+                                       "server::game_logging=false",
+                                       "server::text_logging=false",
+                                       "server::keepaway_logging=false"};
+      argv.insert(argv.end(), extra.begin(), extra.end());
+      pid_ = spawn_in_dir(dir_, argv);
       // Ready once it holds the trainer's port; gone when another took one.
       for (int i = 0; i < 100; ++i) {
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
@@ -321,6 +328,69 @@ TEST_F(Trainer, EveryCommandIsAcceptedAndItsReplyRead) {
   ASSERT_EQ(0, core_.switch_eye(eye_off));
   EXPECT_EQ("(ok eye off)", reply("(ok eye off)"));
   EXPECT_EQ(eye_off, info().eye_status);
+}
+
+}  // namespace
+
+namespace {
+
+// The server tells a trainer nothing it hears, the referee's words included,
+// until its ear is on, and then as "(hear referee TIME WORD)": the coach
+// switches the ear on with its eye, and from then on the trainer's play mode
+// follows the match, both the modes it sets itself and those the referee
+// calls as the play goes on (a goal; the server's referee judges beside the
+// trainer with coach_w_referee).
+TEST_F(Trainer, PlayModeFollowsTheRefereeOnceTheEyeIsOn) {
+  const Peers peers = find_peers();
+  if (peers.missing == "FAILED") FAIL() << "the test peers' build or env.sh failed";
+  if (!peers.missing.empty()) GTEST_SKIP() << peers.missing;
+  Coach_Mode_Server server(peers, {"server::coach_w_referee=true"});
+  ASSERT_GT(server.port(), 0) << server.output();
+  Stand_In_Player home(server.port(), "Home");
+  ASSERT_EQ(0u, home.reply().find("(init l 1 ")) << home.reply();
+  Stand_In_Player away(server.port(), "Away");
+  ASSERT_EQ(0u, away.reply().find("(init r 1 ")) << away.reply();
+
+  core_.parser = &parser_;
+  core_.offline = true;
+  std::snprintf(link_.host, sizeof link_.host, "%s", "127.0.0.1");
+  link_.port = server.port() + 1;
+  ASSERT_EQ(0, core_.init());
+  ASSERT_EQ("(init ok)", reply("(init ")) << server.output();
+  // As the coach's start-up does once the init is answered.
+  core_.init_answered = true;
+  core_.eye_due = true;
+  core_.switch_eye_when_answered();
+  EXPECT_EQ("(ok eye on)", reply("(ok eye "));
+  EXPECT_EQ("(ok ear on)", reply("(ok ear "));
+
+  const struct {
+    Play_Mode mode;
+    const char* word;
+  } modes[] = {{kick_off_l, "kick_off_l"}, {play_on, "play_on"}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.word);
+    ASSERT_EQ(0, core_.change_mode(m.mode));
+    const std::string heard = reply("(hear ");
+    EXPECT_EQ(0u, heard.find("(hear referee ")) << heard;
+    EXPECT_NE(std::string::npos, heard.find(std::string(" ") + m.word + ")")) << heard;
+    EXPECT_EQ(m.mode, info().play_mode);
+  }
+
+  // The ball rolls into the right goal: the server calls the goal.
+  ASSERT_EQ(0, core_.move_ball(51.0f, 0.0f, 0.0f, 2.5f, 0.0f));
+  const std::string goal = reply("(hear ");
+  EXPECT_NE(std::string::npos, goal.find(" goal_l_1)")) << goal;
+  EXPECT_EQ(other_mode, info().play_mode);
+  EXPECT_EQ(goal_l, info().referee_event);
+  EXPECT_EQ(1, info().our_score + info().their_score);
+
+  // The end-of-run line says so too.
+  core_.print_on_screen = true;
+  testing::internal::CaptureStdout();
+  core_.log_world_summary();
+  const std::string logged = testing::internal::GetCapturedStdout();
+  EXPECT_NE(std::string::npos, logged.find("play_mode 13 ")) << logged;
 }
 
 }  // namespace

@@ -346,6 +346,8 @@ TEST(PracticeServer, TrainerCommands) {
       {"(change_player_type Kolvado 3 18)", "(warning out_of_range_player_type)"},
       {"(say hello players)", "(ok say)"},
       {"(recover)", "(ok recover)"},
+      {"(ear off)", "(ok ear off)"},
+      {"(ear on)", "(ok ear on)"},
   };
   for (const Case& k : cases) {
     trainer.send(port, k.command);

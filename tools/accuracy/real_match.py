@@ -26,6 +26,16 @@ class Peers_Missing(Exception):
     pass
 
 
+def peers_build_script():
+    """The test peers' build script beside the project, as found from this
+    file's place, or its place relative to the project when it is not there."""
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    script = os.path.normpath(os.path.join(root, "..", "shared", "peers", "build.sh"))
+    if os.path.isfile(script):
+        return script
+    return "../shared/peers/build.sh beside the project, or set PEERS_DIR"
+
+
 def peers():
     """The peers' paths from their env.sh (PEERS_DIR or the default cache)."""
     base = os.environ.get("PEERS_DIR") or os.path.join(
@@ -35,7 +45,7 @@ def peers():
     player = os.path.join(player_dir, "sample_player")
     for path in (server, player):
         if not os.access(path, os.X_OK):
-            raise Peers_Missing("%s is not built (run /work/shared/peers/build.sh)" % path)
+            raise Peers_Missing("%s is not built (run %s)" % (path, peers_build_script()))
     return base, server, player_dir, player
 
 
