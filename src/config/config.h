@@ -202,6 +202,12 @@ class TConfig {
 
   // The estimator of the behaviour statistics (Statistics_Mode).
   int statistics_mode;
+  // A settings line or the command line's "--statistics-mode" chose it
+  // (a replay takes the exact mode otherwise).
+  bool statistics_mode_configured;
+  // A word of the command line with a value it does not take, as a message;
+  // null when there is none.
+  const char* command_line_problem;
 
   // What went wrong while the settings were read, one entry per message as
   // printed (without its line end), e.g. "coach.conf: illegal line :

@@ -113,6 +113,10 @@ int main(int argc, char** argv) {
   core->parser = parser;
   core->sbe = new TSBE(core, core->info, &core->cycle);
   core->get_config(argc, argv);
+  if (core->command_line_problem != nullptr) {
+    std::fprintf(stderr, "coach: %s\n", core->command_line_problem);
+    return 2;
+  }
   core->make_statistics();
   core->set_log_files();
   core->init();

@@ -74,7 +74,7 @@ const char* const kResultFiles[] = {"report.txt",   "coach.err",    "coachlog", 
 
 const char kUsage[] =
     "usage: coach --log FILE|FOLDER... [--team NAME | --side l|r] [-o DIR] [--truth] [--no-page] [--jobs N] "
-    "[-file CONF]\n";
+    "[-file CONF] [--statistics-mode classic|exact]\n";
 
 int usage(const char* problem) {
   std::fprintf(stderr, "coach: %s\n%s", problem, kUsage);
@@ -168,6 +168,11 @@ int parse_options(int argc, char** argv, Options* o) {
       const long n = v != nullptr ? std::strtol(v, &end, 10) : 0;
       if (v == nullptr || *end != '\0' || n < 1 || n > 4096) return usage("--jobs takes a number from 1 up");
       o->jobs = static_cast<int>(n);
+    } else if (word == "--statistics-mode") {
+      const char* v = value("classic|exact");
+      if (v == nullptr || (std::strcmp(v, "classic") != 0 && std::strcmp(v, "exact") != 0))
+        return usage("--statistics-mode takes classic or exact");
+      // The settings reader takes it.
     } else if (word == "--truth") {
       o->truth = true;
     } else if (word == "--no-page") {
@@ -403,8 +408,10 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
   context.feed = &feed;
   if (options.side >= 0)
     feed.choose_side(options.side);
+  else if (!options.team.empty())
+    feed.choose_team(options.team.c_str());
   else
-    feed.choose_team(options.team.empty() ? core->team_name : options.team.c_str());
+    feed.choose_team_or_left(core->team_name);  // a league's log need not name our team
   gamelog::Log_Truth truth;
   std::string truth_error;
   if (options.truth && !truth.open("truth.csv", &truth_error))
@@ -443,6 +450,7 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
   if (name_too_long) return match_failed(job, "the team name is longer than the coach takes", reason);
   if (!feed.error().empty()) return match_failed(job, feed.error(), reason);
   if (reader.failed()) return match_failed(job, reader.error(), reason);
+  if (!feed.note().empty()) std::fprintf(stderr, "coach: %s: %s\n", file, feed.note().c_str());
   if (!reader.warning().empty()) std::fprintf(stderr, "coach: %s: warning: %s\n", file, reader.warning().c_str());
 
   core->log_world_summary();
@@ -712,6 +720,9 @@ int run_log(int argc, char** argv) {
   TTransfer link;  // never set up: nothing is sent during a replay
   TCore core(&link);
   core.get_config(argc, argv);
+  // A game log holds the exact record of every kick: the exact estimator
+  // unless the settings or the command line chose one.
+  if (!core.statistics_mode_configured) core.statistics_mode = statistics_exact;
   const std::string note = settings_note(core);
 
   const std::string out = absolute(options.out);

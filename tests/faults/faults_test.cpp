@@ -334,6 +334,37 @@ TEST(Faults, KilledMidMatchTheLogHoldsEveryLineWrittenUntilThen) {
   }
 }
 
+// "--statistics-mode" picks the estimator over the settings (the exact one
+// asks the server for the views of version 14); a value it does not take
+// ends the run before anything is sent.
+TEST(Faults, StatisticsModeOnTheCommandLine) {
+  struct Case {
+    const char* conf;
+    const char* mode;
+    const char* init;
+  } cases[] = {
+      {"", "exact", "(init Kolvado (version 14))"},
+      {"statistics_mode exact\n", "classic", "(init Kolvado (version 8.05))"},
+  };
+  for (const Case& c : cases) {
+    StandInServer server;
+    CoachProcess coach(conf_for(server.port(), c.conf).c_str());
+    coach.start({"--statistics-mode", c.mode});
+    Datagram init;
+    ASSERT_TRUE(server.await_init(&init)) << c.mode;
+    EXPECT_EQ(init.text(), c.init);
+    coach.signal(SIGTERM);
+    coach.wait(10.0);
+    EXPECT_EQ(coach.stderr_text().find("unknown word"), std::string::npos) << coach.stderr_text();
+  }
+  StandInServer server;
+  CoachProcess coach(conf_for(server.port()).c_str());
+  coach.start({"--statistics-mode", "exakt"});
+  EXPECT_EQ(2, coach.wait(10.0));
+  EXPECT_EQ(coach.stderr_text(), "coach: --statistics-mode takes classic or exact\n");
+  EXPECT_FALSE(server.await_init(nullptr, "(init l ok)", 0.3));
+}
+
 // A limit on the size of every file the process writes (beyond it a write
 // fails as on a full disk), for the coach started while it stands.
 class File_Size_Limit {

@@ -140,7 +140,8 @@ TEST_F(Log_Command, SettingsProblemsAreRepeatedForEachMatch) {
     EXPECT_TRUE(contains(run.err, line)) << run.err;
   }
   EXPECT_FALSE(contains(run.err, "unknown word")) << run.err;
-  EXPECT_FALSE(contains(log_fixture::read_file(dir + "/out/a/summary.json"), "\"statistics_mode\": \"exact\""));
+  // The illegal line chose nothing: a game log's own default holds.
+  EXPECT_TRUE(contains(log_fixture::read_file(dir + "/out/a/summary.json"), "\"statistics_mode\": \"exact\""));
 
   log_fixture::write_plain(dir, "coach.conf", "statistics_mode exact\n");
   const Coach_Run clean = coach(dir, "--log a.rcg --team Home -o out2 --no-page");

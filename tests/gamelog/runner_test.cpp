@@ -171,6 +171,58 @@ TEST_F(Log_Runner, AFailedMatchsLineCarriesTheSettingsProblems) {
                      "statistics_mode exakt (statistics_mode takes classic or exact))");
 }
 
+// A game log gets the exact estimator unless the settings or the command
+// line choose one; the command line wins over the settings.
+TEST_F(Log_Runner, StatisticsModeOfAReplay) {
+  log_fixture::write_plain(dir, "m.rcg", match);
+  struct Case {
+    const char* conf;
+    std::vector<std::string> args;
+    bool exact;
+  } cases[] = {
+      {"", {}, true},
+      {"", {"--statistics-mode", "classic"}, false},
+      {"statistics_mode classic\n", {}, false},
+      {"statistics_mode classic\n", {"--statistics-mode", "exact"}, true},
+      {"statistics_mode exact\n", {"--statistics-mode", "classic"}, false},
+  };
+  for (const Case& c : cases) {
+    log_fixture::write_plain(dir, "c.conf", c.conf);
+    std::vector<std::string> args{"--log", "m.rcg", "--team", "Home", "-o", "out", "--no-page", "-file", "c.conf"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Runner_Result run = coach_log(dir, args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string summary = log_fixture::read_file(dir + "/out/m/summary.json");
+    EXPECT_EQ(contains(summary, "\"statistics_mode\": \"exact\""), c.exact) << c.conf << summary.substr(0, 200);
+  }
+  const Runner_Result bad = coach_log(dir, {"--log", "m.rcg", "--statistics-mode", "exakt"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_TRUE(contains(bad.err, "coach: --statistics-mode takes classic or exact\nusage: coach --log")) << bad.err;
+  EXPECT_FALSE(exists(dir + "/m"));
+}
+
+// Without --team or --side a log that does not name the configured team is
+// read as the left team's coach, in one line; --team still insists.
+TEST_F(Log_Runner, ALeagueLogNeedsNoTeam) {
+  log_fixture::write_plain(dir, "m.rcg", match);
+  const Runner_Result run = coach_log(dir, {"--log", "m.rcg", "-o", "out", "--no-page"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> said = lines_with(run.err, dir + "/m.rcg");
+  ASSERT_EQ(said.size(), 1u) << run.err;
+  EXPECT_EQ(said[0], "coach: " + dir + "/m.rcg: team Kolvado is not in this log: read as the coach of the left team, "
+                     "Home (against Away)");
+  const std::string summary = log_fixture::read_file(dir + "/out/m/summary.json");
+  const size_t ours = summary.find("\"ours\"");
+  const size_t theirs = summary.find("\"theirs\"");
+  ASSERT_TRUE(ours != std::string::npos && theirs != std::string::npos) << summary;
+  EXPECT_TRUE(contains(summary.substr(ours, theirs - ours), "\"name\": \"Home\",\n      \"side\": \"l\""));
+  EXPECT_TRUE(contains(summary.substr(theirs), "\"name\": \"Away\",\n      \"side\": \"r\""));
+
+  const Runner_Result named = coach_log(dir, {"--log", "m.rcg", "--team", "Kolvado", "-o", "out", "--no-page"});
+  EXPECT_EQ(named.status, 1);
+  EXPECT_TRUE(contains(named.err, "team Kolvado is not in this log (its teams: Home, Away)")) << named.err;
+}
+
 // A result folder used again holds only what the latest run wrote there,
 // whether that run read its log or failed on it.
 TEST_F(Log_Runner, AResultFolderHoldsOnlyTheLatestRunsFiles) {
