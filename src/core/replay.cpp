@@ -33,6 +33,7 @@
 #include "export.h"
 #include "feed.h"
 #include "reader.h"
+#include "tournament.h"
 #include "truth.h"
 
 extern char** environ;
@@ -58,7 +59,11 @@ struct Match_Job {
   pid_t pid = -1;
   int status = -1;
   long peak_kib = 0;
+  std::string name;    // the result folder's name in the output folder
   std::string reason;  // why the match failed, as its worker said it
+  int channel = -1;    // the read end of the worker's messages
+  tournament::Match_Row row;  // its figures, once read
+  bool have_figures = false;
 };
 
 // A worker's exit status when it could not start a thread or a process it
@@ -108,26 +113,44 @@ bool make_folder(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The files of a folder that are named as game logs, in name order.
-bool folder_logs(const std::string& folder, std::vector<std::string>* out) {
+// The files named as game logs in a folder and the folders within it, in
+// name order (a folder's files before those of its folders). A folder
+// reached again (by a link) is not read twice.
+bool folder_logs(const std::string& folder, std::vector<std::string>* out,
+                 std::vector<std::pair<dev_t, ino_t>>* seen) {
+  struct stat self;
+  if (stat(folder.c_str(), &self) == 0) {
+    const std::pair<dev_t, ino_t> id(self.st_dev, self.st_ino);
+    if (std::find(seen->begin(), seen->end(), id) != seen->end()) return true;
+    seen->push_back(id);
+  }
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return false;
   std::vector<std::string> names;
+  std::vector<std::string> folders;
   while (dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (!ends_with(name, ".rcg") && !ends_with(name, ".rcg.gz")) continue;
-    struct stat info;
+    if (name == "." || name == "..") continue;
+    const bool log_name = ends_with(name, ".rcg") || ends_with(name, ".rcg.gz");
     const std::string path = folder + "/" + name;
+    struct stat info;
     if (stat(path.c_str(), &info) != 0) {
       // A symbolic link that leads nowhere, or round in a loop.
-      std::fprintf(stderr, "coach: skipped %s: %s\n", path.c_str(), std::strerror(errno));
+      if (log_name) std::fprintf(stderr, "coach: skipped %s: %s\n", path.c_str(), std::strerror(errno));
       continue;
     }
-    if (S_ISREG(info.st_mode)) names.push_back(path);
+    if (S_ISDIR(info.st_mode))
+      folders.push_back(path);
+    else if (log_name && S_ISREG(info.st_mode))
+      names.push_back(path);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
+  std::sort(folders.begin(), folders.end());
   out->insert(out->end(), names.begin(), names.end());
+  for (const std::string& sub : folders)
+    if (!folder_logs(sub, out, seen))
+      std::fprintf(stderr, "coach: skipped the folder %s: %s\n", sub.c_str(), std::strerror(errno));
   return true;
 }
 
@@ -369,6 +392,62 @@ int match_failed(const Match_Job& job, const std::string& why, std::string* reas
   return 1;
 }
 
+// Each worker tells the runner on a pipe of its own, one line each, why its
+// match failed ("F REASON") and the match's figures for the index ("R
+// FIGURES"), so that a full disk cannot swallow them. The lines are short
+// beside what a pipe holds: the worker never waits on them.
+int g_channel = -1;  // in a worker: the write end
+
+void send_line(char kind, const std::string& text) {
+  if (g_channel < 0 || text.empty()) return;
+  std::string line = std::string(1, kind) + " " + text.substr(0, 2000);
+  for (size_t i = 2; i < line.size(); ++i)
+    if (line[i] == '\n' || line[i] == '\r') line[i] = ' ';
+  line += '\n';
+  ssize_t ignored = write(g_channel, line.data(), line.size());
+  (void)ignored;
+}
+
+// The match's key figures for the tournament index, from the export's
+// events and the estimator's possession counters; left team first.
+tournament::Match_Row index_figures(const Statistics_View& view, const TInfo& info, const char* mode) {
+  tournament::Match_Row row;
+  row.mode = mode;
+  row.cycles = view.last_cycle;
+  const int ours = info.side == side_left ? 0 : 1;
+  tournament::Team_Figures* const team = row.teams;
+  team[ours].name = info.our_team_name;
+  team[1 - ours].name = info.their_team_name;
+  team[ours].goals = info.our_score;
+  team[1 - ours].goals = info.their_score;
+  team[ours].possession_cycles = view.our_stats->cycles_have_ball();
+  team[1 - ours].possession_cycles = view.their_stats->cycles_have_ball();
+  for (const Export_Event& e : collect_events(view, info)) {
+    tournament::Team_Figures& t = team[e.side1 == side_left ? 0 : 1];
+    const std::string type = e.type;
+    if (type == "pass") {
+      ++t.passes;
+      if (e.success) ++t.passes_completed;
+      if (!e.success && e.has_second && e.side2 != e.side1) ++team[e.side2 == side_left ? 0 : 1].interceptions;
+    } else if (type == "dribble") {
+      ++t.dribbles;
+    } else if (type.compare(0, 5, "shot_") == 0) {
+      ++t.shots;
+      if (type == "shot_goal")
+        ++t.shots_goal;
+      else if (type == "shot_missed")
+        ++t.shots_missed;
+      else if (type == "shot_caught")
+        ++t.shots_caught;
+      else if (type == "shot_offside")
+        ++t.shots_offside;
+      else
+        ++t.shots_other;
+    }
+  }
+  return row;
+}
+
 int replay_match(TCore* core, const Options& options, const Match_Job& job, std::string* reason) {
   if (chdir(job.folder.c_str()) != 0) {
     *reason = "cannot enter " + job.folder + ": " + std::strerror(errno);
@@ -454,13 +533,15 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
   if (!reader.warning().empty()) std::fprintf(stderr, "coach: %s: warning: %s\n", file, reader.warning().c_str());
 
   core->log_world_summary();
-  if (core->exact_sbe != nullptr) {
+  const Statistics_View view =
+      core->exact_sbe != nullptr ? statistics_view(*core->exact_sbe) : statistics_view(*core->sbe);
+  if (core->exact_sbe != nullptr)
     core->exact_sbe->log_report(true);
-    export_statistics(statistics_view(*core->exact_sbe), core, *core->info, ".");
-  } else {
+  else
     core->sbe->log_report(true);
-    export_statistics(*core->sbe, core, *core->info, ".");
-  }
+  export_statistics(view, core, *core->info, ".");
+  send_line('R', tournament::encode_figures(
+                     index_figures(view, *core->info, core->exact_sbe != nullptr ? "exact" : "classic")));
   if (options.truth) {
     truth.finish(reader);
     if (!truth.close(&truth_error)) {
@@ -558,34 +639,67 @@ bool clear_result_folder(const Match_Job& job, const TConfig& config, std::strin
   return true;
 }
 
-// The workers' reasons for a failed match come to the parent on one pipe,
-// one line "PID REASON" each, written at once (never more than the pipe
-// writes whole), so that a full disk cannot swallow them.
-int g_reason_pipe[2] = {-1, -1};
-
-void send_reason(const std::string& reason) {
-  if (g_reason_pipe[1] < 0 || reason.empty()) return;
-  std::string line = std::to_string(getpid()) + " " + reason.substr(0, 1000);
-  for (char& c : line)
-    if (c == '\n' || c == '\r') c = ' ';
-  line += '\n';
-  ssize_t ignored = write(g_reason_pipe[1], line.data(), line.size());
-  (void)ignored;
+// In the runner, once the worker has ended.
+void take_lines(Match_Job* job) {
+  if (job->channel < 0) return;
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(job->channel, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  close(job->channel);
+  job->channel = -1;
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = text.substr(start, end - start);
+    if (line.size() < 2 || line[1] != ' ') continue;
+    if (line[0] == 'F') job->reason = line.substr(2);
+    if (line[0] == 'R') job->have_figures = tournament::decode_figures(line.substr(2), &job->row);
+  }
 }
 
-void take_reasons(std::vector<Match_Job>* jobs) {
-  if (g_reason_pipe[0] < 0) return;
-  static std::string pending;
-  char buffer[4096];
-  for (ssize_t got; (got = read(g_reason_pipe[0], buffer, sizeof buffer)) > 0;) pending.append(buffer, got);
-  for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-    const std::string line = pending.substr(0, end);
-    const size_t blank = line.find(' ');
-    if (blank == std::string::npos) continue;
-    const pid_t pid = static_cast<pid_t>(std::atol(line.c_str()));
-    for (Match_Job& job : *jobs)
-      if (job.pid == pid) job.reason = line.substr(blank + 1);
+// A failed match leaves no empty files behind: its coach.err, when it has
+// something to say, tells why.
+void remove_empty_files(const Match_Job& job) {
+  for (const char* name : kResultFiles) {
+    const std::string path = job.folder + "/" + name;
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) unlink(path.c_str());
   }
+}
+
+// The tournament index in the output folder: every match a row, in the
+// order of the inputs, the inputs that are not there at the end.
+bool write_index(const std::string& out, const std::vector<Match_Job>& jobs, const std::vector<std::string>& missing,
+                 std::string* problem) {
+  std::vector<tournament::Match_Row> rows;
+  for (const Match_Job& job : jobs) {
+    tournament::Match_Row row = job.have_figures ? job.row : tournament::Match_Row();
+    row.file = job.path;
+    row.folder = job.name;
+    if (job.status < 0)
+      row.error = "not read";
+    else if (job.status != 0)
+      row.error = job.reason.empty() ? "failed" : job.reason;
+    else if (!job.have_figures)
+      row.error = "its figures did not reach the runner";
+    row.page = access((job.folder + "/match_report.html").c_str(), F_OK) == 0;
+    rows.push_back(row);
+  }
+  for (const std::string& input : missing) {
+    tournament::Match_Row row;
+    row.file = absolute(input);
+    row.error = "the file does not exist";
+    rows.push_back(row);
+  }
+  const std::pair<const char*, std::string> files[] = {{"index.csv", tournament::index_csv(rows)},
+                                                       {"teams.csv", tournament::teams_csv(rows)},
+                                                       {"index.html", tournament::index_html(rows)}};
+  for (const auto& file : files) {
+    std::string error;
+    if (!write_whole_file(out + "/" + file.first, file.second, &error)) {
+      *problem = "cannot write " + out + "/" + file.first + ": " + error;
+      return false;
+    }
+  }
+  return true;
 }
 
 // SIGINT and SIGTERM stop the whole run: the handler ends every worker
@@ -660,7 +774,7 @@ void remove_worker(pid_t pid) {
     status = 1;
     reason = "cannot write " + job.folder + "/coach.err: a message to it was lost";
   }
-  if (status != 0) send_reason(reason);
+  if (status != 0) send_line('F', reason);
   std::fflush(nullptr);
   // A worker that could not start ends at once: what runs at exit (a leak
   // checker, say) might need the very threads it could not have.
@@ -706,7 +820,8 @@ int run_log(int argc, char** argv) {
       missing.push_back(input);
     } else if (S_ISDIR(info.st_mode)) {
       const size_t before = files.size();
-      if (!folder_logs(absolute(input), &files)) {
+      std::vector<std::pair<dev_t, ino_t>> seen;
+      if (!folder_logs(absolute(input), &files, &seen)) {
         std::fprintf(stderr, "coach: cannot read the folder %s: %s\n", input.c_str(), std::strerror(errno));
         return 1;
       }
@@ -740,6 +855,7 @@ int run_log(int argc, char** argv) {
       unique = name + "-" + std::to_string(n);
     used.push_back(unique);
     jobs[i].folder = out + "/" + unique;
+    jobs[i].name = unique;
   }
 
   const int workers = std::max(1, std::min<int>(options.jobs > 0 ? options.jobs : available_cores(),
@@ -748,12 +864,6 @@ int run_log(int argc, char** argv) {
   std::fflush(stdout);
   std::fflush(stderr);
 
-  if (pipe2(g_reason_pipe, O_CLOEXEC) == 0) {
-    fcntl(g_reason_pipe[0], F_SETFL, O_NONBLOCK);
-    fcntl(g_reason_pipe[1], F_SETFL, O_NONBLOCK);  // a full pipe loses a reason, never blocks a worker
-  } else {
-    g_reason_pipe[0] = g_reason_pipe[1] = -1;
-  }
   std::vector<sig_atomic_t> slots(static_cast<size_t>(workers), 0);
   g_worker_pids = slots.data();
   g_worker_slots = workers;
@@ -796,16 +906,30 @@ int run_log(int argc, char** argv) {
         print_progress(terminal, done + missing.size(), total, failed);
         continue;
       }
-      sigset_t old_mask;
-      sigprocmask(SIG_BLOCK, &stop_set, &old_mask);
-      const pid_t pid = fork();
-      if (pid == 0) run_worker(&core, options, job, parent, old_mask);
-      if (pid < 0) {
-        cannot_start = std::string("cannot start a worker process: ") + std::strerror(errno);
-        sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+      int channel[2];
+      if (pipe2(channel, O_CLOEXEC) != 0) {
+        cannot_start = std::string("cannot open a pipe to a worker: ") + std::strerror(errno);
         held_back = true;
         break;
       }
+      sigset_t old_mask;
+      sigprocmask(SIG_BLOCK, &stop_set, &old_mask);
+      const pid_t pid = fork();
+      if (pid == 0) {
+        close(channel[0]);
+        g_channel = channel[1];
+        run_worker(&core, options, job, parent, old_mask);
+      }
+      close(channel[1]);
+      if (pid < 0) {
+        cannot_start = std::string("cannot start a worker process: ") + std::strerror(errno);
+        sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+        close(channel[0]);
+        held_back = true;
+        break;
+      }
+      fcntl(channel[0], F_SETFL, O_NONBLOCK);
+      job.channel = channel[0];
       setpgid(pid, pid);
       add_worker(pid);
       sigprocmask(SIG_SETMASK, &old_mask, nullptr);
@@ -833,11 +957,11 @@ int run_log(int argc, char** argv) {
       break;
     }
     remove_worker(pid);
-    take_reasons(&jobs);
     for (size_t i = 0; i < jobs.size(); ++i) {
       Match_Job& job = jobs[i];
       if (job.pid != pid) continue;
       job.pid = -1;
+      take_lines(&job);
       --running;
       if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotStart && g_stop_signal == 0) {
         // Tried again once another worker ends (or, alone, after a pause).
@@ -860,6 +984,7 @@ int run_log(int argc, char** argv) {
         else if (job.reason.empty())
           job.reason = "failed (see " + job.folder + "/coach.err)";
         say_failed(job, terminal, note);
+        remove_empty_files(job);
       }
       if (job.status != 0) ++failed;
       ++done;
@@ -878,6 +1003,9 @@ int run_log(int argc, char** argv) {
     return 128 + signal_number;
   }
   const size_t read = done + missing.size() - static_cast<size_t>(failed);
+  std::string index_problem;
+  const bool indexed = write_index(out, jobs, missing, &index_problem);
+  if (!indexed) std::fprintf(stderr, "coach --log: %s\n", index_problem.c_str());
   if (gave_up) {
     std::fprintf(stderr,
                  "coach --log: stopped: no worker can start (%s); %zu %s read, %d failed, %zu not read; results in %s\n",
@@ -886,5 +1014,5 @@ int run_log(int argc, char** argv) {
   }
   std::fprintf(stderr, "coach --log: %zu %s read, %d failed; results in %s; peak memory of one match %ld KiB\n", read,
                read == 1 ? "match" : "matches", failed, out.c_str(), peak);
-  return failed == 0 ? 0 : 1;
+  return failed == 0 && indexed ? 0 : 1;
 }

@@ -237,7 +237,7 @@ TEST_F(Log_Runner, AResultFolderHoldsOnlyTheLatestRunsFiles) {
     std::vector<std::string> present;
   } cases[] = {
       {"read", match, 0, {"report.txt", "coach.err", "coachlog", "events.csv", "summary.json"}},
-      {"failed", damaged, 1, {"report.txt", "coach.err", "coachlog"}},
+      {"failed", damaged, 1, {"coach.err"}},  // and no empty files
   };
   const char* const managed[] = {"report.txt", "coach.err",  "coachlog",  "events.csv",
                                  "summary.json", "truth.csv", "world.txt", "log"};
