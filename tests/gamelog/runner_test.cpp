@@ -223,6 +223,37 @@ TEST_F(Log_Runner, ALeagueLogNeedsNoTeam) {
   EXPECT_TRUE(contains(named.err, "team Kolvado is not in this log (its teams: Home, Away)")) << named.err;
 }
 
+// Logs from folders and their subfolders, a damaged one and one that is
+// not there: the index in the output folder has a row for each, saying
+// which result folder holds it, or its error.
+TEST_F(Log_Runner, TheIndexOfATournament) {
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "/logs/day2'").c_str()), 0);
+  log_fixture::write_plain(dir + "/logs", "a.rcg", match);
+  log_fixture::write_gzip(dir + "/logs/day2", "a.rcg.gz", {match});
+  std::string damaged = match;
+  damaged.replace(damaged.find("(show 5 "), 8, "(show x ");
+  log_fixture::write_plain(dir + "/logs/day2", "bad.rcg", damaged);
+  ASSERT_EQ(symlink("..", (dir + "/logs/day2/back").c_str()), 0);  // read once all the same
+  const Runner_Result run = coach_log(dir, {"--log", "logs", "gone.rcg", "--team", "Home", "-o", "out", "--no-page"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(contains(run.err, "coach --log: 2 matches read, 2 failed")) << run.err;
+  const std::vector<std::string> rows = lines_with(log_fixture::read_file(dir + "/out/index.csv"), "");
+  ASSERT_EQ(rows.size(), 5u) << log_fixture::read_file(dir + "/out/index.csv");
+  EXPECT_EQ(rows[1].rfind(dir + "/logs/a.rcg,a,,exact,600,Home,Away,1,0,1,1,100.0,", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[2].rfind(dir + "/logs/day2/a.rcg.gz,a-2,,exact,600,Home,Away,1,0,", 0), 0u) << rows[2];
+  EXPECT_EQ(rows[3].rfind(dir + "/logs/day2/bad.rcg,bad,line 13: malformed show: no cycle,,", 0), 0u) << rows[3];
+  EXPECT_EQ(rows[4].rfind(dir + "/gone.rcg,,the file does not exist,,", 0), 0u) << rows[4];
+  EXPECT_EQ(log_fixture::read_file(dir + "/out/teams.csv"),
+            lines_with(log_fixture::read_file(dir + "/out/teams.csv"), "team,")[0] + "\n" +
+                "Away,2,0,0,2,0,2,2,2,100.0,0,0,0,0,0,0,0,0,0.0\nHome,2,2,0,0,2,0,2,2,100.0,0,2,2,0,0,0,0,0,100.0\n");
+  const std::string page = log_fixture::read_file(dir + "/out/index.html");
+  EXPECT_TRUE(contains(page, "<a href=\"a-2/\">a-2</a>")) << page.substr(0, 300);
+  // The failed match's folder: no empty files, its reason.
+  EXPECT_FALSE(exists(dir + "/out/bad/report.txt"));
+  EXPECT_FALSE(exists(dir + "/out/bad/coachlog"));
+  EXPECT_TRUE(contains(log_fixture::read_file(dir + "/out/bad/coach.err"), "malformed show"));
+}
+
 // A result folder used again holds only what the latest run wrote there,
 // whether that run read its log or failed on it.
 TEST_F(Log_Runner, AResultFolderHoldsOnlyTheLatestRunsFiles) {
