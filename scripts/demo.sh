@@ -176,15 +176,14 @@ awk -F'\t' -v side="$side" '
   }' coach.out <(tr -d '\r' < truth.csv)
 
 echo
-echo "== The match report page (from datacomp/events.csv and datacomp/summary.json)"
+echo "== The match page (written by the coach beside its export)"
 page=
-if python3 "$root/tools/stats_report/stats_report.py" datacomp/events.csv datacomp/summary.json \
-     -o datacomp/match_report.html > report.log 2>&1; then
+if [ -f datacomp/match_report.html ]; then
   page="$root/$run/datacomp/match_report.html"
-  sed 's/^/  /' report.log
+  grep -h '^Match page' coach.out | sed 's/^/  /'
 else
-  sed 's/^/  /' report.log
-  echo "  no page: the export or the report tool failed"
+  grep -h '^Match page\|^Statistics export' coach.out | sed 's/^/  /'
+  echo "  no page: the export failed"
 fi
 
 echo
@@ -196,14 +195,14 @@ printf '  %-28s %s\n' \
   "datacomp/coachlog" "the coach's pass log" \
   "datacomp/events.csv" "one row per pass, dribble and shot the coach saw" \
   "datacomp/summary.json" "the coach's counters, figures and players" \
-  "datacomp/match_report.html" "the match report page" \
+  "datacomp/match_report.html" "the match page" \
   "truth.csv" "the practice server's ground truth" \
   "players.log" "the coach's advice as the players heard it" \
   "server.log" "the practice server's messages and progress" \
   "server.err" "the practice server's errors" \
   "build.log" "the build"
 
-if [ -n "$page" ]; then echo; echo "match report page: $page"; fi
+if [ -n "$page" ]; then echo; echo "match page: $page"; fi
 if [ "$server_status" -ne 0 ] || [ "$coach_status" -ne 0 ]; then
   echo "demo: practice server status $server_status, coach status $coach_status" >&2
   exit 1

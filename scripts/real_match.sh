@@ -429,10 +429,67 @@ fi
 coach_pid=$!
 say "teams: $our_name (ours, side $side) and $opp_name; the coach started"
 
-# ---- The match.
+# ---- The match, with a progress line: the cycle and the score, read from
+# the game log as the server writes it. On a terminal one line is updated in
+# place; otherwise a plain line comes every 1000 cycles and at each goal.
+
+progress_tty=0
+[ -t 1 ] && progress_tty=1
+progress_offset=0
+progress_cycle=0
+progress_score=
+progress_said=
+progress_poll() {
+  local rcg="$out/match.rcg" size found line l r sl sr
+  [ -f "$rcg" ] || rcg="$out/incomplete.rcg"
+  size=$(stat -c %s "$rcg" 2>/dev/null) || return 0
+  [ "$size" -gt "$progress_offset" ] || return 0
+  # The bytes written since the last look, and the last 4 KiB before them
+  # again: a line cut there at the last look is read whole this time. A show
+  # counts once its cycle is followed by a space, a team line once closed.
+  found=$(tail -c +"$((progress_offset + 1))" "$rcg" 2>/dev/null | head -c "$((size - progress_offset))" |
+    grep -a -o -E '^\((show [0-9]+ |team [0-9]+ [^ ()]+ [^ ()]+ [0-9]+ [0-9]+\))' || true)
+  progress_offset=$((size > 4096 ? size - 4096 : 0))
+  while IFS= read -r line; do
+    case "$line" in
+      "(show "*) line=${line#(show }; line=${line% }; [ "$line" -gt "$progress_cycle" ] && progress_cycle=$line ;;
+      "(team "*) line=${line#(team }; line=${line%)}; read -r _ l r sl sr <<< "$line"; progress_score="$l $sl : $sr $r" ;;
+    esac
+  done <<< "$found"
+}
+progress_show() {
+  [ "$quiet" = 1 ] && return 0
+  local text="cycle $progress_cycle of $cycles${progress_score:+, $progress_score}"
+  if [ "$progress_tty" = 1 ]; then
+    printf '\r\033[K%s' "$text"
+  elif [ "$progress_cycle" -gt 0 ] && [ "$text" != "$progress_said" ] && { [ $((progress_cycle / 1000)) -ne "${progress_mark:--1}" ] ||
+                                           [ "$progress_score" != "${progress_last_score:-}" ]; }; then
+    echo "$text"
+    progress_mark=$((progress_cycle / 1000))
+    progress_last_score=$progress_score
+    progress_said=$text
+  fi
+}
+progress_end() { [ "$quiet" = 1 ] || [ "$progress_tty" = 0 ] || printf '\r\033[K'; }
+# Waits up to $2 seconds for the server ($1) to end, showing the progress.
+wait_match() {
+  local pid=$1 limit=$2 i
+  for ((i = 0; i < limit * 4; ++i)); do
+    alive "$pid" || break
+    if [ $((i % 2)) -eq 0 ]; then
+      progress_poll
+      progress_show
+    fi
+    sleep 0.25
+  done
+  progress_poll
+  progress_show
+  progress_end
+  ! alive "$pid"
+}
 
 server_status=0
-if wait_end "$server_pid" "$timeout"; then
+if wait_match "$server_pid" "$timeout"; then
   wait "$server_pid" || server_status=$?
 else
   echo "real_match: the match took longer than $timeout s; stopping it" >&2
@@ -463,9 +520,9 @@ player_pids=()
 group_pids=()
 seconds=$(awk -v s="$started" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }')
 
-if [ -f "$out/coach/datacomp/events.csv" ] && [ -f "$out/coach/datacomp/summary.json" ]; then
-  python3 "$root/tools/stats_report/stats_report.py" "$out/coach/datacomp/events.csv" \
-    "$out/coach/datacomp/summary.json" -o "$out/match_report.html" > "$out/coach/report_page.log" 2>&1 || true
+# The coach writes the match page beside its export; the run folder links it.
+if [ -f "$out/coach/datacomp/match_report.html" ]; then
+  ln -sfn coach/datacomp/match_report.html "$out/match_report.html"
 fi
 for log in rcg rcl; do
   [ -f "$out/match.$log" ] || { [ -f "$out/incomplete.$log" ] && mv "$out/incomplete.$log" "$out/match.$log"; } || true
@@ -554,6 +611,42 @@ print("advice:     %d said, %d delivered to the players" % (len(said), len(deliv
 print("replies:    %d error, %d warning replies of the server to the coach" % (len(errors), len(warnings)))
 for l in (errors + warnings)[:5]:
     print("            " + l)
+
+
+# The key figures of both teams, as the match page counts them: the pass rows
+# of events.csv, the shots, and possession from the cycles with the ball.
+def key_figures():
+    import csv
+    import json
+    try:
+        with open(os.path.join(out, "coach/datacomp/summary.json"), encoding="utf-8") as f:
+            summary = json.load(f)
+        with open(os.path.join(out, "coach/datacomp/events.csv"), encoding="utf-8", errors="replace") as f:
+            events = list(csv.DictReader(f))
+    except (OSError, ValueError):
+        return []
+    teams = sorted((t for t in summary.get("teams", {}).values() if isinstance(t, dict)),
+                   key=lambda t: t.get("side") != "l")
+    held = sum((t.get("counters") or {}).get("cycles_have_ball", 0) for t in teams)
+    width = max([len(str(t.get("name", ""))) for t in teams] + [1])
+    text = []
+    for t in teams:
+        own = [e for e in events if e.get("Side1") == t.get("side")]
+        passes = [e for e in own if e.get("Type") in ("pass", "pass_open")]
+        completed = sum(1 for e in passes if e.get("Type") == "pass" and e.get("Success") == "1")
+        shots = [e for e in own if (e.get("Type") or "").startswith("shot_")]
+        goals = sum(1 for e in shots if e.get("Type") == "shot_goal")
+        ball = (t.get("counters") or {}).get("cycles_have_ball", 0)
+        text.append("%-*s  passes %d, completed %d (%s), shots %d (%d scored), possession %s" % (
+            width, t.get("name", "?"), len(passes), completed,
+            "%.0f %%" % (100.0 * completed / len(passes)) if passes else "-", len(shots), goals,
+            "%.0f %%" % (100.0 * ball / held) if held else "-"))
+    text.append("(%s statistics mode; definitions on the match page)" % summary.get("statistics_mode", "classic"))
+    return text
+
+
+for i, l in enumerate(key_figures()):
+    print("%-12s%s" % ("figures:" if i == 0 else "", l))
 print("files in %s:" % out)
 for name, what in (("match.rcg", "the server's game log"), ("match.rcl", "the server's text log"),
                    ("server.out", "the server's output"), ("server.err", "the server's errors"),
@@ -562,10 +655,11 @@ for name, what in (("match.rcg", "the server's game log"), ("match.rcl", "the se
                    ("coach/coach.err", "the coach's error lines"), ("coach/datacomp/coachlog", "the pass log"),
                    ("coach/datacomp/events.csv", "the events"), ("coach/datacomp/summary.json", "the counters"),
                    ("coach/datacomp/world.txt", "the world as the coach read each view"),
-                   ("match_report.html", "the match report page"), ("players/", "the players' logs"),
+                   ("coach/datacomp/match_report.html", "the match page"),
+                   ("match_report.html", "a link to the match page"), ("players/", "the players' logs"),
                    ("summary.txt", "this summary")):
     if os.path.exists(os.path.join(out, name)):
-        print("  %-28s %s" % (name, what))
+        print("  %-33s %s" % (name, what))
 sys.exit(0 if reached and coach_status == 0 else 1)
 EOF
 cat "$out/summary.txt"

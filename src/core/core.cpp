@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "export.h"
+#include "page.h"
 
 TCore::TCore(TTransfer* link)
     : server_alive(true),
@@ -70,12 +72,25 @@ void TCore::make_statistics(const char* pass_log_path) {
 }
 
 void TCore::report_statistics(const char* folder) {
+  Statistics_View view;
   if (exact_sbe != nullptr) {
     exact_sbe->log_report(true);
-    export_statistics(statistics_view(*exact_sbe), this, *info, folder);
+    view = statistics_view(*exact_sbe);
   } else {
     sbe->log_report(true);
-    export_statistics(*sbe, this, *info, folder);
+    view = statistics_view(*sbe);
+  }
+  if (!export_statistics(view, this, *info, folder) || !export_stats) return;
+  // The match page beside the export, said in one line as well.
+  const std::string page_path = std::string(folder) + "/" + page::kPageFile;
+  std::string error;
+  const bool written = page::write_match_page(view, *this, *info, folder, &error);
+  const std::string line = written ? "Match page written: " + page_path
+                                   : "Match page not written: cannot write " + page_path + ": " + error;
+  rlog(line.c_str(), true);
+  if (!written) {
+    std::fprintf(stderr, "coach: cannot write %s: %s\n", page_path.c_str(), error.c_str());
+    note_output_failure(page_path, error);
   }
 }
 

@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -32,11 +31,10 @@
 #include "core.h"
 #include "export.h"
 #include "feed.h"
+#include "page.h"
 #include "reader.h"
 #include "tournament.h"
 #include "truth.h"
-
-extern char** environ;
 
 static_assert(gamelog::kLongestServerMessage == static_cast<size_t>(kMessageSize),
               "a recorded match reaches the chain cut where a live datagram is cut");
@@ -224,66 +222,6 @@ int available_cores() {
   }
   const long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? static_cast<int>(n) : 1;
-}
-
-// The match page tool: installed beside the coach, else the one of the
-// source tree this coach was built from.
-std::string page_tool() {
-  char self[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) {
-    self[n] = '\0';
-    std::string beside = self;
-    beside = beside.substr(0, beside.find_last_of('/') + 1) + "coach_stats_report";
-    if (access(beside.c_str(), R_OK) == 0) return beside;
-  }
-#ifdef COACH_STATS_REPORT_SCRIPT
-  if (access(COACH_STATS_REPORT_SCRIPT, R_OK) == 0) return COACH_STATS_REPORT_SCRIPT;
-#endif
-  return std::string();
-}
-
-enum Page_Outcome { page_written, page_tool_missing, page_cannot_start, page_failed };
-
-// Runs the page tool on the export of the current folder; the tool's
-// messages go to standard error (the result folder's coach.err).
-Page_Outcome write_page(std::string* problem) {
-  const std::string tool = page_tool();
-  if (tool.empty()) {
-    *problem = "the match page tool (stats_report.py) is not found";
-    return page_tool_missing;
-  }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  char python[] = "python3";
-  char events[] = "events.csv";
-  char summary[] = "summary.json";
-  char flag[] = "-o";
-  char page[] = "match_report.html";
-  std::vector<char> script(tool.begin(), tool.end());
-  script.push_back('\0');
-  char* const args[] = {python, script.data(), events, summary, flag, page, nullptr};
-  pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, python, &actions, nullptr, args, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    *problem = std::string("cannot run python3: ") + std::strerror(spawned);
-    if (spawned == EAGAIN) return page_cannot_start;
-    return page_tool_missing;
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    *problem = WIFEXITED(status) ? "the match page tool failed (exit status " + std::to_string(WEXITSTATUS(status)) +
-                                       "; its messages are in coach.err)"
-                                 : "the match page tool ended by signal " + std::to_string(WTERMSIG(status));
-    return page_failed;
-  }
-  return page_written;
 }
 
 // ---- One match, in its own process, with the result folder as its
@@ -554,20 +492,12 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
   std::fflush(stdout);
   if (core->output_failures().empty() && options.page) {
     std::string problem;
-    switch (write_page(&problem)) {
-      case page_written:
-        break;
-      case page_tool_missing:
-        std::fprintf(stderr, "coach: %s: warning: match page not written: %s\n", file, problem.c_str());
-        break;
-      case page_cannot_start:
-        *reason = "match page not written: " + problem;
-        return kCannotStart;
-      case page_failed:
-        core->note_output_failure("match_report.html", problem);
-        break;
+    if (!page::write_match_page(view, *core, *core->info, ".", &problem)) {
+      std::fprintf(stderr, "coach: cannot write %s: %s\n", page::kPageFile, problem.c_str());
+      core->note_output_failure(page::kPageFile, problem);
     }
   }
+  std::fflush(stdout);
   delete core->exact_sbe;
   core->exact_sbe = nullptr;
   delete core->sbe;
@@ -604,7 +534,7 @@ void relay_errors(const Match_Job& job, bool terminal) {
   bool first = true;
   const std::string named = "coach: " + job.path + ": ";
   while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::strncmp(line, "coach: ", 7) != 0) continue;  // the page tool's own words stay in the file
+    if (std::strncmp(line, "coach: ", 7) != 0) continue;  // only the coach's own lines
     if (first && terminal) std::fputs("\r\033[K", stderr);
     first = false;
     if (std::strncmp(line, named.c_str(), named.size()) == 0)

@@ -452,9 +452,12 @@ void TSBE::update_behavior_model() {
   if (changed) kick_counted = false;
 
   if (info_->play_mode == play_on) {
-    if (c.handler == handler_ours && c.our_handler != info_->our_goalie) our_stats.add_cycles_have_ball();
-    if (c.handler == handler_theirs && c.their_handler != info_->their_goalie) their_stats.add_cycles_have_ball();
+    if (c.handler == handler_ours && c.our_handler != info_->our_goalie) our_stats.add_cycles_have_ball(*cycle_);
+    if (c.handler == handler_theirs && c.their_handler != info_->their_goalie)
+      their_stats.add_cycles_have_ball(*cycle_);
   }
+  our_stats.note_score(info_->our_score, *cycle_);
+  their_stats.note_score(info_->their_score, *cycle_);
 }
 
 // ---- the report ----

@@ -664,9 +664,11 @@ void TSBE_Exact::update_possession(const Exact_Step& step) {
   our_handler = lowest[0];
   their_handler = lowest[1];
   if (info_->play_mode == play_on) {
-    if (now == handler_ours && our_handler != info_->our_goalie) our_stats.add_cycles_have_ball();
-    if (now == handler_theirs && their_handler != info_->their_goalie) their_stats.add_cycles_have_ball();
+    if (now == handler_ours && our_handler != info_->our_goalie) our_stats.add_cycles_have_ball(*cycle_);
+    if (now == handler_theirs && their_handler != info_->their_goalie) their_stats.add_cycles_have_ball(*cycle_);
   }
+  our_stats.note_score(info_->our_score, *cycle_);
+  their_stats.note_score(info_->their_score, *cycle_);
 }
 
 // ---- the per-view update ----

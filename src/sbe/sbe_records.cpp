@@ -32,6 +32,22 @@ void set_up_grids(const TConfig* config, TSBEGrid* start, TSBEGrid* end) {
 }
 }  // namespace
 
+// ---- Team_Info ----
+
+void Team_Info::add_cycles_have_ball(int cycle) {
+  ++cycles_have_ball_;
+  if (!ball_runs_.empty() && (ball_runs_.back().last == cycle || ball_runs_.back().last + 1 == cycle)) {
+    ball_runs_.back().last = cycle;
+    ++ball_runs_.back().cycles;
+  } else {
+    ball_runs_.push_back({cycle, cycle, 1});
+  }
+}
+
+void Team_Info::note_score(int score, int cycle) {
+  while (static_cast<int>(goal_cycles_.size()) < score) goal_cycles_.push_back(cycle);
+}
+
 // ---- TSBEGrid ----
 
 TSBEGrid::TSBEGrid(TPoint size) { set_grid_coordinates(size); }

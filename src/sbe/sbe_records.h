@@ -6,12 +6,22 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "config.h"
 #include "geometry.h"
 #include "types.h"
 
-// Eight counters of one team; they only grow, except dec_pass().
+// A run of consecutive cycles, first to last.
+struct Cycle_Run {
+  int first;
+  int last;
+  int cycles;  // counted in the run (a cycle seen twice counts twice)
+};
+
+// Eight counters of one team; they only grow, except dec_pass(). Beside
+// them, when the cycle is given, the cycles counted in cycles_have_ball as
+// runs and the cycles of the team's goals, for the timeline of the match.
 class Team_Info {
  public:
   Team_Info() = default;
@@ -33,6 +43,11 @@ class Team_Info {
   void add_kickabled_w_kick() { ++kickabled_w_kick_; }
   void add_kickabled() { ++kickabled_; }
   void add_cycles_have_ball() { ++cycles_have_ball_; }
+  void add_cycles_have_ball(int cycle);
+  const std::vector<Cycle_Run>& ball_runs() const { return ball_runs_; }
+  // The score the team reached by this cycle; a new goal is noted at it.
+  void note_score(int score, int cycle);
+  const std::vector<int>& goal_cycles() const { return goal_cycles_; }
   // Takes back a pass that turned out to be a dribble.
   void dec_pass() { --pass_count_; }
 
@@ -45,6 +60,8 @@ class Team_Info {
   int kickabled_w_kick_ = 0;
   int kickabled_ = 0;
   int cycles_have_ball_ = 0;
+  std::vector<Cycle_Run> ball_runs_;
+  std::vector<int> goal_cycles_;
 };
 
 // A cell of the coarse grid laid over the pitch. Cells are numbered row by

@@ -391,17 +391,19 @@ class File_Size_Limit {
 TEST(Faults, AFailedWriteIsNamedAndFailsTheRun) {
   struct Case {
     const char* conf;
+    rlim_t limit;
     const char* said;
   } cases[] = {
-      {"world_dump on\n", "coach: cannot write ./datacomp/world.txt: File too large; the world is not dumped\n"},
-      {"export_stats on\n", "coach: cannot write ./datacomp/summary.json: File too large\n"},
-      {"save_log on\nrlog_file datacomp/texts\n",
+      {"world_dump on\n", 3000, "coach: cannot write ./datacomp/world.txt: File too large; the world is not dumped\n"},
+      {"export_stats on\n", 3000, "coach: cannot write ./datacomp/summary.json: File too large\n"},
+      {"export_stats on\n", 12000, "coach: cannot write ./datacomp/match_report.html: File too large\n"},
+      {"save_log on\nrlog_file datacomp/texts\n", 3000,
        "coach: cannot write the log file datacomp/texts: File too large; its texts are not saved\n"},
   };
   for (const Case& c : cases) {
     Coach_Run run;
     {
-      const File_Size_Limit limit(3000);
+      const File_Size_Limit limit(c.limit);
       run = play(script(), script().steps.size(), nullptr, ending_silence, nullptr, c.conf);
     }
     ASSERT_TRUE(run.in_step) << c.conf;

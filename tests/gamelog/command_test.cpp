@@ -17,10 +17,11 @@ struct Coach_Run {
   std::string err;
 };
 
-// Runs the coach in dir with the arguments (test-made paths only).
-Coach_Run coach(const std::string& dir, const std::string& args) {
+// Runs the coach in dir with the arguments (test-made paths only), with the
+// environment's settings env ("NAME=VALUE ...") when given.
+Coach_Run coach(const std::string& dir, const std::string& args, const std::string& env = "") {
   const std::string command =
-      "cd '" + dir + "' && '" COACH_BINARY "' " + args + " > stdout.txt 2> stderr.txt < /dev/null";
+      "cd '" + dir + "' && " + env + " '" COACH_BINARY "' " + args + " > stdout.txt 2> stderr.txt < /dev/null";
   const int raw = std::system(command.c_str());
   return Coach_Run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, log_fixture::read_file(dir + "/stderr.txt")};
 }
@@ -147,6 +148,32 @@ TEST_F(Log_Command, SettingsProblemsAreRepeatedForEachMatch) {
   const Coach_Run clean = coach(dir, "--log a.rcg --team Home -o out2 --no-page");
   EXPECT_EQ(clean.status, 0) << clean.err;
   EXPECT_FALSE(contains(clean.err, "warning")) << clean.err;
+}
+
+// The match page comes from the coach itself: it is written with no other
+// program to be found (an empty PATH), in both statistics modes, and left
+// out with --no-page.
+TEST_F(Log_Command, TheMatchPageNeedsNoOtherProgram) {
+  log_fixture::write_plain(dir, "a.rcg", match);
+  log_fixture::write_plain(dir, "exact.conf", "statistics_mode exact\n");
+  struct Case {
+    const char* args;
+    const char* mode;
+  } cases[] = {{"--log a.rcg --team Home -o classic --statistics-mode classic", "classic"},
+               {"--log a.rcg --team Home -o exact -file exact.conf", "exact"}};
+  for (const Case& c : cases) {
+    const Coach_Run run = coach(dir, c.args, "PATH=/nonexistent");
+    EXPECT_EQ(run.status, 0) << c.args << ": " << run.err;
+    EXPECT_FALSE(contains(run.err, "match page not written")) << run.err;
+    const std::string page = log_fixture::read_file(dir + "/" + c.mode + "/a/match_report.html");
+    EXPECT_TRUE(contains(page, "<span class=\"team-l\">Home</span> <span class=\"score\">1 : 0</span>")) << c.mode;
+    EXPECT_TRUE(contains(page, std::string("data-mode=\"") + c.mode + "\"")) << c.mode;
+    EXPECT_TRUE(contains(page, "<script type=\"application/json\" id=\"match-data\">{\"cycles\":")) << c.mode;
+  }
+  const Coach_Run none = coach(dir, "--log a.rcg --team Home -o none --no-page");
+  EXPECT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(log_fixture::read_file(dir + "/none/a/match_report.html"), "");
+  EXPECT_TRUE(contains(log_fixture::read_file(dir + "/none/a/events.csv"), "Type,Side1"));
 }
 
 }  // namespace

@@ -135,15 +135,17 @@ TEST_F(Log_Runner, FailedWritesFailTheMatchWithOneLineNamingTheFiles) {
     rlim_t limit;
     std::vector<std::string> files;
   } cases[] = {
-      {"the truth", "", {"--truth"}, 8192, {"truth.csv"}},
-      {"the export", "", {}, 3000, {"summary.json"}},
-      {"the world dump", "world_dump on\n", {}, 3000, {"world.txt", "summary.json"}},
-      {"the log texts", "save_log on\n", {}, 3000, {"/out/m/log:"}},
-      {"nothing at all", "", {"--truth"}, 1, {"report.txt", "events.csv", "summary.json", "truth.csv", "coachlog"}},
+      {"the truth", "", {"--truth", "--no-page"}, 8192, {"truth.csv"}},
+      {"the export", "", {"--no-page"}, 3000, {"summary.json"}},
+      {"the page", "", {}, 12000, {"match_report.html"}},
+      {"the world dump", "world_dump on\n", {"--no-page"}, 3000, {"world.txt", "summary.json"}},
+      {"the log texts", "save_log on\n", {"--no-page"}, 3000, {"/out/m/log:"}},
+      {"nothing at all", "", {"--truth", "--no-page"}, 1,
+       {"report.txt", "events.csv", "summary.json", "truth.csv", "coachlog"}},
   };
   for (const Case& c : cases) {
     log_fixture::write_plain(dir, "c.conf", c.conf);
-    std::vector<std::string> args{"--log", "m.rcg", "--team", "Home", "-o", "out", "--no-page", "-file", "c.conf"};
+    std::vector<std::string> args{"--log", "m.rcg", "--team", "Home", "-o", "out", "-file", "c.conf"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const Runner_Result run = coach_log(dir, args, Start{c.limit});
     EXPECT_EQ(run.status, 1) << c.what << ": " << run.err;

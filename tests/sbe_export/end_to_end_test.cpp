@@ -53,12 +53,17 @@ TEST(ExportEndToEnd, TheCoachWritesBothFilesAfterTheReport) {
   // After the report's 28 lines, before the closing lines.
   const std::string tail =
       "Statistics exported: ./datacomp/events.csv (10 events), ./datacomp/summary.json\n"
+      "Match page written: ./datacomp/match_report.html\n"
       "server died!\nShutting down the Coach...\n";
   ASSERT_GE(out.size(), tail.size());
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
   EXPECT_LT(report, out.size() - tail.size());
   // The pass log is written as before.
   EXPECT_EQ(coach.file_text("datacomp/coachlog"), "10 1\n16 0\n25 1\n");
+  // The match page beside the export, from the same records.
+  const std::string page = coach.file_text("datacomp/match_report.html");
+  EXPECT_NE(page.find("<span class=\"team-l\">Kolvado</span> <span class=\"score\">1 : 0</span>"), std::string::npos);
+  EXPECT_NE(page.find("<tr data-figure=\"passes\"><th>Passes"), std::string::npos);
 }
 
 TEST(ExportEndToEnd, OffByDefaultNothingIsWritten) {

@@ -63,13 +63,13 @@ TEST(EventTable, ThePassageGivesExactlyItsRows) {
   EXPECT_EQ(s.pass_log(), "10 1\n16 0\n25 1\n");
 }
 
-// The report tool's tests read the passage's export from these files: they
-// hold exactly what the coach writes.
-TEST(EventTable, TheReportToolFixtureIsWhatTheCoachWrites) {
+// What the coach writes for the passage, kept as files: a change of either
+// layout shows here as a change of a stored file.
+TEST(EventTable, ThePassageExportIsTheStoredOne) {
   Sbe_Scenario s;
   s.feed(passage());
   const std::vector<Export_Event> events = collect_events(*s.sbe, s.info);
-  const std::string folder = std::string(COACH_SOURCE_DIR) + "/tests/tools_report/data/passage/";
+  const std::string folder = std::string(COACH_SOURCE_DIR) + "/tests/sbe_export/data/passage/";
   EXPECT_EQ(events_csv(events), read_file(folder + "events.csv"));
   EXPECT_EQ(summary_json(*s.sbe, s.config, s.info, static_cast<int>(events.size())),
             read_file(folder + "summary.json"));

@@ -1,0 +1,13 @@
+// The style sheet and the drawing script of the match page, written into
+// every page.
+#ifndef COACH_PAGE_ASSETS_H
+#define COACH_PAGE_ASSETS_H
+
+namespace page {
+
+extern const char* const kPageStyle;
+extern const char* const kPageScript;
+
+}  // namespace page
+
+#endif

@@ -1,0 +1,271 @@
+// The match page: its figures, the data its script draws from, the escaping
+// of what the teams chose (their names), and writing it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "json_value.h"
+#include "page.h"
+#include "page_fixture.h"
+
+namespace {
+
+using page_fixture::empty_match;
+using page_fixture::full_match;
+
+// The JSON inside <script id="match-data">, parsed.
+Json embedded_data(const std::string& html) {
+  const std::string open = "<script type=\"application/json\" id=\"match-data\">";
+  const size_t start = html.find(open);
+  EXPECT_NE(start, std::string::npos);
+  const size_t from = start + open.size();
+  const size_t end = html.find("</script>", from);
+  EXPECT_NE(end, std::string::npos);
+  Json data;
+  std::string error;
+  EXPECT_TRUE(Json_Reader::parse(html.substr(from, end - from), &data, &error)) << error;
+  return data;
+}
+
+// The text of the table row data-figure=KEY: its two cells.
+std::string figure_cells(const std::string& html, const std::string& key) {
+  const size_t row = html.find("<tr data-figure=\"" + key + "\"");
+  if (row == std::string::npos) return "(no row)";
+  const size_t end = html.find("</tr>", row);
+  std::string cells;
+  for (size_t at = html.find("<td>", row); at < end; at = html.find("<td>", at + 1)) {
+    const size_t close = html.find("</td>", at);
+    if (!cells.empty()) cells += " | ";
+    cells += html.substr(at + 4, close - at - 4);
+  }
+  return cells;
+}
+
+std::vector<int> ints(const Json& array) {
+  std::vector<int> out;
+  for (const Json& item : array.items) out.push_back(item.integer());
+  return out;
+}
+
+TEST(PageSlices, FiveMinutesOfTheFootballClock) {
+  struct Case {
+    int cycle, slice, minute;
+  } cases[] = {{0, 0, 1},    {1, 0, 1},     {67, 0, 1},     {68, 0, 2},      {334, 0, 5},
+               {335, 1, 6},  {3000, 8, 45}, {3001, 9, 46},  {6000, 17, 90},  {6001, 18, 91}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(page::slice_of(c.cycle), c.slice) << c.cycle;
+    EXPECT_EQ(page::minute_of(c.cycle), c.minute) << c.cycle;
+  }
+  EXPECT_EQ(page::slice_count(6000), 18);
+  EXPECT_EQ(page::slice_count(600), 2);
+  EXPECT_EQ(page::slice_count(0), 1);
+  EXPECT_EQ(page::slice_count(7500), 23);  // extra time goes on at the same scale
+}
+
+TEST(PageFigures, PassesShotsAndPossessionOfEachTeam) {
+  const page::Match m = full_match();
+  const page::Team_Figures l = page::figures_of(m, 0);
+  EXPECT_EQ(l.passes, 7);
+  EXPECT_EQ(l.completed, 4);  // the pass to himself is a completed pass of the records
+  EXPECT_EQ(l.intercepted, 1);
+  EXPECT_EQ(l.stopped, 1);
+  EXPECT_EQ(l.open, 1);
+  EXPECT_EQ(l.passes, l.completed + l.intercepted + l.stopped + l.open);
+  EXPECT_EQ(l.dribbles, 1);
+  EXPECT_EQ(l.shots, 2);
+  EXPECT_EQ(l.shot_goal, 1);
+  EXPECT_EQ(l.shot_missed, 1);
+  EXPECT_NEAR(l.possession, 100.0 * 311 / 313, 1e-9);
+  const page::Team_Figures r = page::figures_of(m, 1);
+  EXPECT_EQ(r.passes, 1);
+  EXPECT_EQ(r.completed, 1);
+  EXPECT_EQ(r.shots, 3);
+  EXPECT_EQ(r.shot_caught, 1);
+  EXPECT_EQ(r.shot_blocked, 1);
+  EXPECT_EQ(r.shot_open, 1);
+  EXPECT_NEAR(l.possession + r.possession, 100.0, 1e-9);
+  EXPECT_LT(page::figures_of(empty_match(), 0).possession, 0.0);
+}
+
+TEST(PageFigures, ReceptionsComeFromTheReceiversOfCompletedPasses) {
+  const std::vector<page::Player_Figures> l = page::players_of(full_match(), 0);
+  EXPECT_EQ(l[4].passes, 2);
+  EXPECT_EQ(l[4].completed, 2);
+  EXPECT_EQ(l[4].received, 1);
+  EXPECT_EQ(l[9].passes, 2);
+  EXPECT_EQ(l[9].completed, 1);
+  EXPECT_EQ(l[9].received, 2);
+  EXPECT_EQ(l[9].shots, 1);
+  EXPECT_EQ(l[9].goals, 1);
+  EXPECT_EQ(l[9].dribbles, 1);
+  EXPECT_EQ(l[7].passes, 2);
+  EXPECT_EQ(l[7].received, 0);
+  EXPECT_EQ(l[5].completed, 1);
+  EXPECT_EQ(l[5].received, 0);  // his pass to himself is no reception
+  EXPECT_EQ(l[10].shots, 1);
+  const std::vector<page::Player_Figures> r = page::players_of(full_match(), 1);
+  EXPECT_EQ(r[3].received, 1);
+  EXPECT_EQ(r[2].received, 0);  // the interception is not a reception of a pass of his team
+  EXPECT_EQ(r[3].shots, 2);
+}
+
+TEST(PageNetwork, MeanPlacesAndPassesBetweenPairs) {
+  const page::Network l = page::network_of(full_match(), 0);
+  ASSERT_EQ(l.nodes.size(), 4u);  // 4, 5, 7, 9
+  struct Node {
+    int unum;
+    double x, y;
+    int touches;
+  } nodes[] = {{4, -20, 10.0 / 3, 3}, {5, 0, -10, 1}, {7, 10, 10, 2}, {9, -7.5, 10, 4}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(l.nodes[i].unum, nodes[i].unum);
+    EXPECT_NEAR(l.nodes[i].x, nodes[i].x, 1e-6) << nodes[i].unum;
+    EXPECT_NEAR(l.nodes[i].y, nodes[i].y, 1e-6) << nodes[i].unum;
+    EXPECT_EQ(l.nodes[i].touches, nodes[i].touches) << nodes[i].unum;
+  }
+  ASSERT_EQ(l.links.size(), 1u);  // no line from 5 to himself
+  EXPECT_EQ(l.links[0].a, 4);
+  EXPECT_EQ(l.links[0].b, 9);
+  EXPECT_EQ(l.links[0].a_to_b, 2);
+  EXPECT_EQ(l.links[0].b_to_a, 1);
+  const page::Network r = page::network_of(full_match(), 1);
+  ASSERT_EQ(r.nodes.size(), 2u);
+  ASSERT_EQ(r.links.size(), 1u);
+  EXPECT_EQ(r.links[0].a_to_b + r.links[0].b_to_a, 1);
+  EXPECT_TRUE(page::network_of(empty_match(), 0).nodes.empty());
+}
+
+TEST(PageData, TheEmbeddedDataHoldsTheTimelineAndEveryEvent) {
+  const page::Match m = full_match();
+  const Json data = embedded_data(page::html(m));
+  EXPECT_EQ(data["cycles"].integer(), 6000);
+  EXPECT_EQ(data["mode"].text, "exact");
+  EXPECT_EQ(data["slices"].integer(), 18);
+  const Json& left = data["teams"][0];
+  const Json& right = data["teams"][1];
+  EXPECT_EQ(left["side"].text, "l");
+  EXPECT_EQ(right["side"].text, "r");
+  // The runs split at the slices' bounds: cycles 1-334 are the first slice.
+  std::vector<int> expected_left(18, 0);
+  expected_left[0] = 305;
+  expected_left[1] = 6;
+  EXPECT_EQ(ints(left["possession"]), expected_left);
+  std::vector<int> expected_right(18, 0);
+  expected_right[9] = 2;  // a cycle that came twice counts twice, as in the counter
+  EXPECT_EQ(ints(right["possession"]), expected_right);
+  // Goals: the left's shot credits No. 9; the right's own goal has no scorer.
+  ASSERT_EQ(left["goals"].items.size(), 1u);
+  EXPECT_EQ(left["goals"][0]["cycle"].integer(), 405);
+  EXPECT_EQ(left["goals"][0]["minute"].integer(), 7);
+  EXPECT_EQ(left["goals"][0]["unum"].integer(), 9);
+  EXPECT_EQ(right["goals"][0]["unum"].integer(), 0);
+  EXPECT_EQ(left["network"]["links"].items.size(), 1u);
+  // Every event, fields by name; null where an event has no end.
+  ASSERT_EQ(data["events"].items.size(), m.events.size());
+  const Json& fields = data["event_fields"];
+  ASSERT_EQ(fields.items.size(), 12u);
+  EXPECT_EQ(fields[9].text, "x2");
+  const Json& open = data["events"][m.events.size() - 1];
+  EXPECT_EQ(open[0].text, "pass_open");
+  EXPECT_EQ(open[6].kind, Json::null_value);
+  EXPECT_EQ(open[9].kind, Json::null_value);
+  const Json& first = data["events"][0];
+  EXPECT_EQ(first[2].integer(), 4);
+  EXPECT_DOUBLE_EQ(first[4].value, -20.0);
+  EXPECT_EQ(first[6].text, "l");
+  EXPECT_EQ(first[7].integer(), 9);
+  EXPECT_EQ(first[11].integer(), 1);
+}
+
+TEST(PageTables, OnePassCountWithItsDefinitionAndPlainLabels) {
+  const std::string html = page::html(full_match());
+  EXPECT_EQ(figure_cells(html, "passes"), "7 | 1");
+  EXPECT_EQ(figure_cells(html, "completed"), "4 | 1");
+  EXPECT_EQ(figure_cells(html, "completion"), "57 % | 100 %");
+  EXPECT_EQ(figure_cells(html, "possession"), "99 % | 1 %");
+  EXPECT_EQ(figure_cells(html, "goals"), "1 | 1");
+  EXPECT_EQ(figure_cells(html, "shot_blocked"), "0 | 1");  // a row of the exact mode
+  EXPECT_NE(html.find("the team's pass rows of events.csv"), std::string::npos);
+  EXPECT_NE(html.find("data-mode=\"exact\">exact statistics mode"), std::string::npos);
+  for (const char* word : {"Kickabled", "kickable detection", "Success pass count", "shoot"})
+    EXPECT_EQ(html.find(word), std::string::npos) << word;
+  // The players: No. 9 received two passes.
+  const size_t nine = html.find("<tr data-unum=\"9\"><th>9</th>");
+  ASSERT_NE(nine, std::string::npos);
+  EXPECT_EQ(html.substr(nine, 96).find("<td>2</td><td>1</td><td>2</td><td>1</td><td>1</td><td>1</td>"),
+            std::string("<tr data-unum=\"9\"><th>9</th>").size());
+
+  const std::string empty = page::html(empty_match());
+  EXPECT_EQ(figure_cells(empty, "possession"), "– | –");
+  EXPECT_EQ(figure_cells(empty, "completion"), "– | –");
+  EXPECT_EQ(figure_cells(empty, "shot_blocked"), "(no row)");  // not a figure of the classic mode
+  EXPECT_NE(empty.find("data-mode=\"classic\">classic statistics mode"), std::string::npos);
+  EXPECT_NE(empty.find("statistics of the coach of Away (right side)"), std::string::npos);
+  EXPECT_EQ(embedded_data(empty)["slices"].integer(), 1);
+}
+
+TEST(PageEscaping, TeamNamesAreTextInTheHtmlAndStringsInTheData) {
+  const page::Match m = full_match(page_fixture::kHostileLeft, page_fixture::kHostileRight);
+  const std::string html = page::html(m);
+  // Exactly the page's own two script elements, each closed once.
+  size_t scripts = 0;
+  for (size_t at = html.find("<script"); at != std::string::npos; at = html.find("<script", at + 1)) ++scripts;
+  EXPECT_EQ(scripts, 2u);
+  size_t ends = 0;
+  for (size_t at = html.find("</script>"); at != std::string::npos; at = html.find("</script>", at + 1)) ++ends;
+  EXPECT_EQ(ends, 2u);
+  EXPECT_EQ(html.find("<!--"), std::string::npos);
+  EXPECT_EQ(html.find("<img"), std::string::npos);
+  EXPECT_EQ(html.find('\x01'), std::string::npos);
+  EXPECT_NE(html.find("&lt;/script&gt;&lt;script&gt;window.pwned=1&lt;/script&gt;"), std::string::npos);
+  EXPECT_NE(html.find("&lt;!--&lt;img src=x onerror=&quot;window.pwned=2&quot;&gt;&amp;&#xfffd;&#xe9;&#39;"),
+            std::string::npos);
+  // The data gives the names back as they were (the byte 0xe9 as é).
+  const Json data = embedded_data(html);
+  EXPECT_EQ(data["teams"][0]["name"].text, page_fixture::kHostileLeft);
+  EXPECT_EQ(data["teams"][1]["name"].text, "<!--<img src=x onerror=\"window.pwned=2\">&\x01\xc3\xa9'");
+}
+
+TEST(PageFile, WrittenWholeOrNotAtAll) {
+  char dir[] = "/tmp/page_test.XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/match_report.html";
+  std::string error;
+  ASSERT_TRUE(page::write_page(full_match(), path, &error)) << error;
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), page::html(full_match()));
+  EXPECT_FALSE(page::write_page(full_match(), std::string(dir) + "/missing/match_report.html", &error));
+  EXPECT_EQ(error, "No such file or directory");
+  struct stat st;
+  EXPECT_NE(stat((std::string(dir) + "/missing/match_report.html.partial").c_str(), &st), 0);
+  std::remove(path.c_str());
+  rmdir(dir);
+}
+
+TEST(PageRecords, PossessionRunsAndGoalsAsTheEstimatorsNoteThem) {
+  Team_Info team;
+  for (int c : {5, 6, 7, 7, 9, 10}) team.add_cycles_have_ball(c);
+  team.add_cycles_have_ball();  // without a cycle: the counter only
+  EXPECT_EQ(team.cycles_have_ball(), 7);
+  ASSERT_EQ(team.ball_runs().size(), 2u);
+  EXPECT_EQ(team.ball_runs()[0].first, 5);
+  EXPECT_EQ(team.ball_runs()[0].last, 7);
+  EXPECT_EQ(team.ball_runs()[0].cycles, 4);
+  EXPECT_EQ(team.ball_runs()[1].first, 9);
+  EXPECT_EQ(team.ball_runs()[1].last, 10);
+  // The score as seen view by view: a goal is noted once, at the view that
+  // first shows it; two goals between two views both at that view.
+  for (int c = 1; c <= 5; ++c) team.note_score(c < 3 ? 0 : 1, c);
+  team.note_score(3, 8);
+  EXPECT_EQ(team.goal_cycles(), (std::vector<int>{3, 8, 8}));
+}
+
+}  // namespace
