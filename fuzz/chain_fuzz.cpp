@@ -4,7 +4,9 @@
 // statistics, decision hook, advice) on a fresh coach per input, then the
 // end-of-run report, the world summary and the export texts are made. The
 // advice's says are captured instead of sent; each must be one whole CLang
-// text.
+// text. The input's length picks how the coach chooses its players' types
+// (off, model, naive, random; substitutions on for every other length); the
+// changes are captured too, and each must name a player and a type.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +39,19 @@ int capture_say(void* context, const char* text) {
   return 0;
 }
 
+struct Changes {
+  const TInfo* info;
+  int count;
+};
+
+int capture_change(void* context, int unum, int type) {
+  Changes* changes = static_cast<Changes*>(context);
+  if (unum < 1 || unum > 11 || type < 0 || type >= kMaxPlayerTypes || !changes->info->teammates[unum].seen)
+    std::abort();
+  ++changes->count;
+  return 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -51,6 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   core.sbe = new TSBE(&core, core.info, &core.cycle, "/dev/null");
   int says = 0;
   core.coach.attach(&core, core.info, &core.cycle, &capture_say, &says);
+  core.assign_types = static_cast<int>(size % 4);
+  core.substitutions = size % 8 >= 4;
+  core.type_seed = 1;
+  Changes changes{core.info, 0};
+  core.types.attach(&core, core.info, &core.cycle, &capture_change, &changes);
 
   static char buffer[kMessageSize + 1];
   std::size_t at = 0;
@@ -72,5 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string table = events_csv(events);
   const std::string summary = summary_json(*core.sbe, core, *core.info, static_cast<int>(events.size()));
   if (table.empty() || summary.empty()) std::abort();
+  if (core.assign_types != assign_types_off && (core.types.json().empty() || core.types.report_text().empty()))
+    std::abort();
   return 0;
 }

@@ -68,7 +68,7 @@ if [ -z "$port" ]; then
   echo "demo: the practice server did not start" >&2
   exit 1
 fi
-printf 'server 127.0.0.1\nport %s\nteam_name %s\nexport_stats on\n' "$port" "$team" > coach.conf
+printf 'server 127.0.0.1\nport %s\nteam_name %s\nexport_stats on\nassign_types model\n' "$port" "$team" > coach.conf
 "$coach_bin" > coach.out 2> coach.err &
 coach_pid=$!
 

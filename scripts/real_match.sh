@@ -196,7 +196,9 @@ rm -f "$out"/match.rcg "$out"/match.rcl "$out"/incomplete.rcg "$out"/incomplete.
   "$out"/coach/coach.conf "$out"/coach/coach.out "$out"/coach/coach.err "$out"/coach/report_page.log \
   "$out"/coach/datacomp/coachlog "$out"/coach/datacomp/events.csv "$out"/coach/datacomp/summary.json \
   "$out"/coach/datacomp/world.txt "$out"/coach/datacomp/events.csv.partial \
-  "$out"/coach/datacomp/summary.json.partial "$out"/coach/log "$out"/coach/err
+  "$out"/coach/datacomp/summary.json.partial "$out"/coach/datacomp/match_report.html \
+  "$out"/coach/datacomp/match_report.html.partial "$out"/coach/datacomp/our_types.json \
+  "$out"/coach/datacomp/our_types.json.partial "$out"/coach/log "$out"/coach/err
 mkdir -p "$out/players" "$out/coach/datacomp"
 
 # ---- Ports.

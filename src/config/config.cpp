@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string>
 
+const char* const kTypeRoleNames[kTypeRoles] = {"goalie", "defender", "midfielder", "forward"};
+const char* const kTypeFeatureNames[kTypeFeatures] = {"speed",      "accel", "stamina", "kick_area",
+                                                      "kick_noise", "turn",  "catch"};
+
 namespace {
 void set_text(char* field, const char* value) {
   std::snprintf(field, kConfigTextSize, "%s", value);
@@ -15,6 +19,20 @@ void set_text(char* field, const char* value) {
 }  // namespace
 
 TConfig::TConfig() { init_config(); }
+
+// The worth model's weights by role (rows) and feature (columns: speed,
+// accel, stamina, kick_area, kick_noise, turn, catch); each feature is
+// scaled from 0 (the worst announced type) to 1 (the best).
+void set_default_type_weights(float (&weights)[kTypeRoles][kTypeFeatures]) {
+  static const float kDefaults[kTypeRoles][kTypeFeatures] = {
+      {0.2f, 0.1f, 0.0f, 0.1f, 0.1f, 0.0f, 1.0f},  // goalie
+      {1.0f, 0.3f, 0.3f, 0.1f, 0.1f, 0.2f, 0.0f},  // defender
+      {1.0f, 0.3f, 0.6f, 0.2f, 0.2f, 0.1f, 0.0f},  // midfielder
+      {1.3f, 0.4f, 0.3f, 0.3f, 0.3f, 0.1f, 0.0f},  // forward
+  };
+  for (int r = 0; r < kTypeRoles; ++r)
+    for (int f = 0; f < kTypeFeatures; ++f) weights[r][f] = kDefaults[r][f];
+}
 
 TConfig::~TConfig() { close_log_files(); }
 
@@ -183,6 +201,11 @@ void TConfig::init_config() {
   statistics_mode = statistics_classic;
   statistics_mode_configured = false;
   command_line_problem = nullptr;
+  assign_types = assign_types_off;
+  set_default_type_weights(type_weights);
+  type_seed = 0;
+  substitutions = false;
+  allow_mult_default_type = 0;
   config_problems.clear();
   config_problem_count = 0;
 
@@ -230,6 +253,9 @@ struct Choice_Word {
   int value;
 };
 const Choice_Word kStatisticsModes[] = {{"classic", statistics_classic}, {"exact", statistics_exact}, {nullptr, 0}};
+const Choice_Word kAssignTypes[] = {{"off", assign_types_off},       {"model", assign_types_model},
+                                    {"on", assign_types_model},      {"naive", assign_types_naive},
+                                    {"random", assign_types_random}, {nullptr, 0}};
 
 struct Key_Entry {
   const char* key;
@@ -436,6 +462,11 @@ const Key_Entry kKeys[] = {
     ON_OFF_KEY(export_stats),
     // The estimator of the behaviour statistics.
     choice_key("statistics_mode", &TConfig::statistics_mode, kStatisticsModes, &TConfig::statistics_mode_configured),
+    // Our players' types (the weights type_weight_ROLE_FEATURE are read
+    // apart, see apply_type_weight).
+    choice_key("assign_types", &TConfig::assign_types, kAssignTypes),
+    INTEGER_KEY(type_seed),
+    ON_OFF_KEY(substitutions),
 };
 
 #undef INTEGER_KEY
@@ -446,8 +477,9 @@ const Key_Entry kKeys[] = {
 #undef PRESENCE_KEY
 #undef ON_OFF_KEY
 
-static_assert(sizeof kKeys / sizeof kKeys[0] == 149,
-              "146 keys of the settings, export_stats, world_dump and statistics_mode");
+static_assert(sizeof kKeys / sizeof kKeys[0] == 152,
+              "146 keys of the settings, export_stats, world_dump, statistics_mode, assign_types, type_seed and "
+              "substitutions");
 
 // ---------------------------------------------------------------------------
 // Word helpers: every scan stops at the terminating NUL.
@@ -511,6 +543,33 @@ bool read_real(const char* word, float* value) {
   if (end == word) return false;
   *value = number;
   return true;
+}
+
+// "type_weight_ROLE_FEATURE": the weight of that role and feature, a real.
+// False when key is no such key or value no real.
+bool apply_type_weight(const char* key, size_t key_length, const char* value,
+                       float (&weights)[kTypeRoles][kTypeFeatures]) {
+  static const char kPrefix[] = "type_weight_";
+  const size_t prefix = sizeof kPrefix - 1;
+  if (key_length <= prefix || std::memcmp(key, kPrefix, prefix) != 0) return false;
+  for (int r = 0; r < kTypeRoles; ++r) {
+    const size_t role = std::strlen(kTypeRoleNames[r]);
+    if (key_length <= prefix + role + 1 || std::memcmp(key + prefix, kTypeRoleNames[r], role) != 0 ||
+        key[prefix + role] != '_')
+      continue;
+    const char* const feature_name = key + prefix + role + 1;
+    const size_t feature_length = key_length - prefix - role - 1;
+    for (int f = 0; f < kTypeFeatures; ++f) {
+      if (std::strlen(kTypeFeatureNames[f]) != feature_length ||
+          std::memcmp(kTypeFeatureNames[f], feature_name, feature_length) != 0)
+        continue;
+      float number = 0.0f;
+      if (word_length(value) == 0 || !read_real(value, &number)) return false;
+      weights[r][f] = number;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -583,6 +642,8 @@ bool TConfig::apply_config_line(char* line) {
       }
     }
     if (accepted && entry->also_set != nullptr) this->*entry->also_set = true;
+  } else {
+    accepted = apply_type_weight(key, word_length(key), skip_blanks(key + word_length(key)), type_weights);
   }
   if (!accepted) {
     // One message a line, also for a piece of a long line, a line cut at a

@@ -19,6 +19,32 @@ const int kConfigTextSize = 30;
 // client versions and each player's type.
 enum Statistics_Mode { statistics_classic = 0, statistics_exact = 1 };
 
+// How the coach picks its own players' types before the first kick-off (key
+// assign_types): not at all; by the worth model and the roles read from the
+// players' places; the ten fastest to the field players, the fastest forward;
+// distinct types drawn at random.
+enum Assign_Types { assign_types_off = 0, assign_types_model = 1, assign_types_naive = 2, assign_types_random = 3 };
+
+// The roles and the features of the type worth model: the weight of feature
+// F for role R is the key type_weight_R_F (see docs/player_types.md).
+enum Type_Role { role_goalie = 0, role_defender = 1, role_midfielder = 2, role_forward = 3 };
+const int kTypeRoles = 4;
+enum Type_Feature {
+  feature_speed = 0,       // real top speed
+  feature_accel = 1,       // speed gained by one full dash from a stand
+  feature_stamina = 2,     // stamina left over per cycle at top speed
+  feature_kick_area = 3,   // kickable area
+  feature_kick_noise = 4,  // kick_rand, lower is better
+  feature_turn = 5,        // inertia_moment, lower is better
+  feature_catch = 6        // the goalie's catchable area
+};
+const int kTypeFeatures = 7;
+// Names in the keys, by role and by feature.
+extern const char* const kTypeRoleNames[kTypeRoles];
+extern const char* const kTypeFeatureNames[kTypeFeatures];
+// The default weights of the worth model (docs/player_types.md).
+void set_default_type_weights(float (&weights)[kTypeRoles][kTypeFeatures]);
+
 class TConfig {
  public:
   // Team and log settings.
@@ -209,6 +235,16 @@ class TConfig {
   // null when there is none.
   const char* command_line_problem;
 
+  // Our players' types (Assign_Types), the weights of the worth model by
+  // role and feature (keys type_weight_ROLE_FEATURE), the seed of the random
+  // choice (0: from the clock), substitutions of tired players late in a
+  // half, and the last read of the heterogeneous rules: whether type 0 may be
+  // used by any number of players (player_param allow_mult_default_type).
+  int assign_types;
+  float type_weights[kTypeRoles][kTypeFeatures];
+  int type_seed;
+  bool substitutions;
+  int allow_mult_default_type;
   // What went wrong while the settings were read, one entry per message as
   // printed (without its line end), e.g. "coach.conf: illegal line :
   // statistics_mode bogus (statistics_mode takes classic or exact)": the

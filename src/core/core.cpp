@@ -27,6 +27,7 @@ TCore::TCore(TTransfer* link)
       link_(link) {
   init_config();
   coach.attach(this, info, &cycle, &TCore::say_through, this);
+  types.attach(this, info, &cycle, &TCore::change_through, this);
 }
 
 TCore::~TCore() {
@@ -41,6 +42,11 @@ void TCore::get_config(int argc, char** argv) {
   std::snprintf(link_->host, sizeof link_->host, "%s", server);
   link_->port = port;
   timer_step = simulator_step / 10;
+  // The trainer changes types under other rules and has no team of its own.
+  if (offline && assign_types != assign_types_off) {
+    std::fprintf(stderr, "coach: assign_types is for the online coach; off with -offline\n");
+    assign_types = assign_types_off;
+  }
 }
 
 const char* TCore::client_version() const { return statistics_mode == statistics_exact ? "14" : "8.05"; }
@@ -80,22 +86,25 @@ void TCore::report_statistics(const char* folder) {
     sbe->log_report(true);
     view = statistics_view(*sbe);
   }
-  if (!export_statistics(view, this, *info, folder) || !export_stats) return;
-  // The match page beside the export, said in one line as well.
-  const std::string page_path = std::string(folder) + "/" + page::kPageFile;
-  std::string error;
-  const bool written = page::write_match_page(view, *this, *info, folder, &error);
-  const std::string line = written ? "Match page written: " + page_path
-                                   : "Match page not written: cannot write " + page_path + ": " + error;
-  rlog(line.c_str(), true);
-  if (!written) {
-    std::fprintf(stderr, "coach: cannot write %s: %s\n", page_path.c_str(), error.c_str());
-    note_output_failure(page_path, error);
+  if (export_statistics(view, this, *info, folder) && export_stats) {
+    // The match page beside the export, said in one line as well.
+    const std::string page_path = std::string(folder) + "/" + page::kPageFile;
+    std::string error;
+    const bool written = page::write_match_page(view, *this, *info, folder, &error);
+    const std::string line = written ? "Match page written: " + page_path
+                                     : "Match page not written: cannot write " + page_path + ": " + error;
+    rlog(line.c_str(), true);
+    if (!written) {
+      std::fprintf(stderr, "coach: cannot write %s: %s\n", page_path.c_str(), error.c_str());
+      note_output_failure(page_path, error);
+    }
   }
+  types.write_report(folder);
 }
 
 void TCore::process_datagram(const char* text) {
   parser->parse_message(text);
+  if (assign_types != assign_types_off) types.on_message(text);
   if (std::strncmp(text, "(init ", 6) == 0) {
     init_answered = true;
     switch_eye_when_answered();
@@ -109,6 +118,7 @@ void TCore::process_datagram(const char* text) {
     else
       sbe->update_behavior_model();
     decision.decision();
+    if (assign_types != assign_types_off) types.process();
     coach.process();
   } else if (std::strncmp(text, "(think)", 7) == 0) {
     // Synchronous mode: the server waits for this before the next step.
@@ -125,6 +135,10 @@ void TCore::switch_eye_when_answered() {
 }
 
 int TCore::say_through(void* context, const char* text) { return static_cast<TCore*>(context)->say(text); }
+
+int TCore::change_through(void* context, int unum, int type) {
+  return static_cast<TCore*>(context)->change_player_type(unum, type);
+}
 
 void TCore::log_world_summary() {
   int ours = 0;

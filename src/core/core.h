@@ -13,6 +13,7 @@
 #include "parser.h"
 #include "sbe.h"
 #include "sbe_exact.h"
+#include "type_choice.h"
 #include "transfer.h"
 #include "types.h"
 
@@ -36,6 +37,8 @@ class TCore : public TConfig {
   // mode; when it is there it takes the views instead of sbe.
   TSBE_Exact* exact_sbe;
   Coach2002::TKolvado_Coach coach;
+  // Our players' types (assign_types); idle when that is off.
+  Coach2002::TType_Choice types;
   TInfo* info;
   sigset_t* suspend_mask;
   TDecision decision;
@@ -111,6 +114,8 @@ class TCore : public TConfig {
 
   // The say command as the advice policy calls it.
   static int say_through(void* context, const char* text);
+  // The type change as the type choice calls it.
+  static int change_through(void* context, int unum, int type);
 
  private:
   int send(const char* command);

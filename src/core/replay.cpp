@@ -769,6 +769,7 @@ int run_log(int argc, char** argv) {
   // unless the settings or the command line chose one.
   if (!core.statistics_mode_configured) core.statistics_mode = statistics_exact;
   const std::string note = settings_note(core);
+  core.assign_types = assign_types_off;  // a replay changes no player's type
 
   const std::string out = absolute(options.out);
   if (!make_folder(out)) {

@@ -519,7 +519,9 @@ void TCoach_Parser::parse_message(const char* text) {
       if (starts_with(text, "(init ")) parse_init_msg(text);
       break;
     default:
-      if (config_->statistics_mode == statistics_exact && parse_later_version_msg(text)) break;
+      if ((config_->statistics_mode == statistics_exact || config_->assign_types != assign_types_off) &&
+          parse_later_version_msg(text))
+        break;
       report_server_reply(text);
       break;
   }
@@ -831,12 +833,21 @@ const Named_Field<Server_Param_Info, float> kServerParamFields[] = {
     {"tackle_width", &Server_Param_Info::tackle_width},
     {"catchable_area_l", &Server_Param_Info::catchable_area_l},
     {"catchable_area_w", &Server_Param_Info::catchable_area_w},
+    {"maxpower", &Server_Param_Info::maxpower},
+    {"stamina_max", &Server_Param_Info::stamina_max},
+    {"effort_dec_thr", &Server_Param_Info::effort_dec_thr},
+    {"half_time", &Server_Param_Info::half_time},
+    {"simulator_step", &Server_Param_Info::simulator_step},
+    {"nr_normal_halfs", &Server_Param_Info::nr_normal_halfs},
+    {"extra_half_time", &Server_Param_Info::extra_half_time},
+    {"nr_extra_halfs", &Server_Param_Info::nr_extra_halfs},
 };
 
 const Named_Field<TConfig, int> kPlayerParamIntegers[] = {
     {"player_types", &TConfig::player_types},
     {"subs_max", &TConfig::subs_max},
     {"pt_max", &TConfig::pt_max},
+    {"allow_mult_default_type", &TConfig::allow_mult_default_type},
 };
 
 const Named_Field<TConfig, float> kPlayerParamReals[] = {
@@ -886,6 +897,7 @@ void TCoach_Parser::parse_server_param_msg(const char* text) {
 void TCoach_Parser::parse_player_param_msg(const char* text) {
   read_named_values(text, kPlayerParamIntegers, config_);
   read_named_values(text, kPlayerParamReals, config_);
+  info_->player_params_received = true;
 }
 
 // (change_player_type UNUM TYPE): our player UNUM is now of type TYPE;

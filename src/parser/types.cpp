@@ -36,6 +36,7 @@ TInfo::TInfo()
       their_score(0),
       our_last_goal_cycle(0),
       player_type_count(0),
+      player_params_received(false),
       catch_announcements(0),
       last_catch_side(side_left) {
   hear_message[0] = '\0';

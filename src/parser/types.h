@@ -131,6 +131,15 @@ struct Server_Param_Info {
   float catchable_area_w = 1.0f;
   float pitch_length = 105.0f;
   float pitch_width = 68.0f;
+  // The rules and the stamina model the choice of our players' types reads.
+  float maxpower = 100.0f;
+  float stamina_max = 8000.0f;
+  float effort_dec_thr = 0.3f;
+  float half_time = 300.0f;  // seconds of simulated time, as the server prints it
+  float simulator_step = 100.0f;  // milliseconds
+  float nr_normal_halfs = 2.0f;
+  float extra_half_time = 100.0f;
+  float nr_extra_halfs = 2.0f;
 };
 
 class Ball_Info {
@@ -163,11 +172,14 @@ class TInfo {
   int our_last_goal_cycle;
   char our_team_name[kMessageSize];
   char their_team_name[kMessageSize];
-  // Filled in the exact statistics mode only: the server's parameters and
+  // Filled in the exact statistics mode, or when the coach chooses its
+  // players' types: the server's parameters and
   // its player types by id (player_type_count: highest id announced + 1).
   Server_Param_Info server_params;
   Player_Type_Info player_types[kMaxPlayerTypes];
   int player_type_count;
+  // The (player_param ...) message came (its values are in the settings).
+  bool player_params_received;
   // Goalie catches the referee announced (goalie_catch_ball_l/r) and the
   // side of the latest: a catch and the free kick that follows it often
   // come between two views.

@@ -24,7 +24,15 @@ struct Cycle_Run {
 // runs and the cycles of the team's goals, for the timeline of the match.
 class Team_Info {
  public:
-  Team_Info() = default;
+  // Room for the runs and goals of a whole match, made once at the start so
+  // that the per-cycle work does not grow them (a match has a few hundred
+  // runs; more only grow the list, as the event records do).
+  static const int kRunsReserved = 4096;
+  static const int kGoalsReserved = 64;
+  Team_Info() {
+    ball_runs_.reserve(kRunsReserved);
+    goal_cycles_.reserve(kGoalsReserved);
+  }
 
   int pass_count() const { return pass_count_; }
   int success_pass_count() const { return success_pass_count_; }

@@ -225,6 +225,27 @@ const FileCase kFileCases[] = {
     {"choice word missing", "statistics_mode exact\nstatistics_mode", "   illegal line : statistics_mode" + kModeNote,
      [](const TConfig& c) { EXPECT_EQ(statistics_exact, c.statistics_mode); }},
     {"choice word of a CR-LF line", "statistics_mode Exact\r\n", mode_illegal("statistics_mode Exact"), nullptr},
+    // Our players' types: the rule ("on" is the model), and the model's
+    // weights, one key per role and feature.
+    {"assign_types on", "assign_types naive\nassign_types on\n", "",
+     [](const TConfig& c) { EXPECT_EQ(assign_types_model, c.assign_types); }},
+    {"assign_types unknown", "assign_types random\nassign_types fast\n",
+     illegal("assign_types fast") + " (assign_types takes off, model, on, naive or random)\n",
+     [](const TConfig& c) { EXPECT_EQ(assign_types_random, c.assign_types); }},
+    {"type weights", "type_weight_forward_speed 2.5\ntype_weight_goalie_catch : -1\ntype_weight_midfielder_turn 0\n", "",
+     [](const TConfig& c) {
+       EXPECT_EQ(2.5f, c.type_weights[role_forward][feature_speed]);
+       EXPECT_EQ(-1.0f, c.type_weights[role_goalie][feature_catch]);
+       EXPECT_EQ(0.0f, c.type_weights[role_midfielder][feature_turn]);
+       EXPECT_EQ(0.3f, c.type_weights[role_defender][feature_stamina]);  // default kept
+     }},
+    {"type weights refused",
+     "type_weight_forward_sped 2\ntype_weight_keeper_speed 2\ntype_weight_forward_speed x\n"
+     "type_weight_forward_speed\ntype_weight_forward_\ntype_weight_ 1\nType_weight_forward_speed 2\n",
+     illegal("type_weight_forward_sped 2\n") + illegal("type_weight_keeper_speed 2\n") +
+         illegal("type_weight_forward_speed x\n") + illegal("type_weight_forward_speed\n") +
+         illegal("type_weight_forward_\n") + illegal("type_weight_ 1\n") + illegal("Type_weight_forward_speed 2\n"),
+     [](const TConfig& c) { EXPECT_EQ(1.3f, c.type_weights[role_forward][feature_speed]); }},
 };
 
 class ConfigFile : public InTempDir {};

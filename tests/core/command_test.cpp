@@ -2,9 +2,12 @@
 // 127.0.0.1 acting as the server: exact text plus one zero byte.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core.h"
 #include "stand_in.h"
@@ -96,6 +99,28 @@ TEST_F(Commands, TrainerTypeChangeNamesTheTeam) {
   EXPECT_EQ(-1, core_.change_player_type(11, 17));
   Datagram d;
   EXPECT_FALSE(server_.receive(&d, 0.2));
+}
+
+// The trainer has no team of its own: it chooses no types, whatever the
+// settings say.
+TEST(Settings, TheTrainerChoosesNoTypes) {
+  char path[] = "/tmp/coach-types-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const char text[] = "assign_types model\n";
+  ASSERT_EQ(write(fd, text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
+  close(fd);
+  for (const bool offline : {false, true}) {
+    TTransfer link;
+    TCore core(&link);
+    std::vector<std::string> words = {"coach", "-file", path};
+    if (offline) words.push_back("-offline");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(&w[0]);
+    core.get_config(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(core.assign_types, offline ? assign_types_off : assign_types_model) << offline;
+  }
+  unlink(path);
 }
 
 TEST_F(Commands, MoveBeforeAnyViewHasAnEmptyTeamName) {

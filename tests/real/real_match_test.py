@@ -15,6 +15,10 @@ usage: real_match_test.py --root ROOT --build BUILD --work DIR MODE
   team-cmd  our team started by a user's start command
   ports     the ports taken, bad arguments
   interrupt Ctrl-C in the middle of a match stops every process
+  types     the coach's choice of our players' types took effect from the
+            first show of the game log to the last, as the coach recorded
+            it: by the model on the right side, by the naive rule on the
+            left (the goalie's type then the server's own)
 
 Exit status 0 passed, 1 failed, 77 skipped (the test peers are not there).
 """
@@ -289,7 +293,8 @@ def again(args, env):
     done = subprocess.run(command, capture_output=True, text=True, env=env, timeout=600)
     if done.returncode != 0:
         return fail("the second match ended with %d:\n%s" % (done.returncode, done.stdout + done.stderr), run)
-    left = [name for name in ("match_report.html", "coach/datacomp/events.csv", "coach/datacomp/summary.json")
+    left = [name for name in ("match_report.html", "coach/datacomp/match_report.html", "coach/datacomp/events.csv",
+                              "coach/datacomp/summary.json")
             if os.path.exists(os.path.join(run, name))]
     if left:
         return fail("the second match's folder holds the first match's %s" % ", ".join(left), run)
@@ -421,12 +426,66 @@ def interrupt(args, env):
     return 0
 
 
+def show_types(run, side):
+    """Each show's types of our side's players: {cycle: {unum: type}}."""
+    item = re.compile(r"\(\(%s (\d+)\) (\d+) " % side)
+    return {int(l.split()[1]): {int(m.group(1)): int(m.group(2)) for m in item.finditer(l)}
+            for l in lines(run, "match.rcg") if l.startswith("(show ")}
+
+
+def types(args, env):
+    import json
+    checks = (("model", "r", "assign_types model\nstatistics_mode exact\n"), ("naive", "l", "assign_types naive\n"))
+    for name, side, settings in checks:
+        conf = os.path.join(args.work, name + ".conf")
+        with open(conf, "w") as f:
+            f.write("export_stats on\n" + settings)
+        status, run, output = play(args, env, name, "--cycles", "400", "--side", side, "--coach-conf", conf)
+        print(output)
+        if status != 0:
+            return fail("real_match.sh ended with %d" % status, run)
+        path = os.path.join(run, "coach", "datacomp", "our_types.json")
+        if not os.path.exists(path):
+            return fail("no our_types.json", run)
+        with open(path) as f:
+            record = json.load(f)
+        if record["rule"] != name or record["outcome"] != "chosen":
+            return fail("the record says %s / %s" % (record["rule"], record["outcome"]), run)
+        chosen = {p["unum"]: p["type"] for p in record["players"]}
+        if sorted(chosen) != list(range(1, 12)) or len(set(chosen.values())) != 11 or -1 in chosen.values():
+            return fail("not eleven distinct types: %s" % chosen, run)
+        changes = record["changes"]
+        ours = [c for c in changes if c["by"] == "coach"]
+        if len(ours) != (11 if name == "model" else 10) or any(c["result"] != "ok" for c in ours):
+            return fail("the coach's changes: %s" % ours, run)
+        if name == "naive":
+            # The goalie is left to the server, which gives him the lowest
+            # type the field players left free.
+            goalie = [c for c in changes if c["by"] == "server"]
+            free = min(set(range(18)) - {c["type"] for c in ours})
+            if len(goalie) != 1 or goalie[0]["unum"] != 1 or goalie[0]["type"] != free:
+                return fail("the server's own change: %s, lowest free type %d" % (goalie, free), run)
+        replies = [l for l in lines(run, "coach/coach.err") if "(error" in l or "(warning" in l]
+        if replies:
+            return fail("refusals: %s" % replies[:5], run)
+        shows = show_types(run, side)
+        if not shows or min(shows) != 1:
+            return fail("no show of cycle 1 in the game log", run)
+        wrong = ["cycle %d: %s" % (c, t) for c, t in sorted(shows.items()) if t != chosen]
+        if wrong:
+            return fail("%d of %d shows differ from the record %s: %s" % (len(wrong), len(shows), chosen, wrong[:3]),
+                        run)
+        print("%s on side %s: the types %s in all %d shows" % (name, side, chosen, len(shows)))
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("mode", choices=("peers", "whole", "exact", "world", "again", "team-cmd", "ports", "interrupt"))
+    parser.add_argument("mode", choices=("peers", "whole", "exact", "world", "again", "team-cmd", "ports", "interrupt",
+                                         "types"))
     args = parser.parse_args()
     try:
         env_file, reason = peers_env(args.root)
@@ -454,6 +513,8 @@ def main():
         return team_cmd(args, env, env_file)
     if args.mode == "interrupt":
         return interrupt(args, env)
+    if args.mode == "types":
+        return types(args, env)
     return ports(args, env)
 
 

@@ -63,6 +63,8 @@ TEST(PracticeServerWithCoach, WholeFastMatch) {
   // reply on its standard error.
   EXPECT_EQ(coach.stderr_text().find("(error"), std::string::npos) << coach.stderr_text();
   EXPECT_NE(server.file("from_coach.txt").find("(say "), std::string::npos);
+  // assign_types is off by default: no type change goes out.
+  EXPECT_EQ(server.file("from_coach.txt").find("(change_player_type"), std::string::npos);
 
   Server_Process replay({"--fast", "--replay", server.dir() + "/to_coach.txt"});
   ASSERT_TRUE(replay.started());
@@ -75,6 +77,47 @@ TEST(PracticeServerWithCoach, WholeFastMatch) {
   ASSERT_NE(report, std::string::npos);
   EXPECT_EQ(again.substr(again.find("Logging SBE information...")), out.substr(report));
   EXPECT_EQ(second.file_text("datacomp/coachlog"), log);
+}
+
+// With assign_types model the coach gives each of its eleven players a type
+// of his own before the first kick-off, the server accepts every change, and
+// the kick-off leaves them as they are: the server changes none of ours.
+TEST(PracticeServerWithCoach, TypesChosenBeforeTheKickOff) {
+  Server_Process server({"--fast", "--seed", "9", "--cycles", "600", "--record", "to_coach.txt", "--record-incoming",
+                         "from_coach.txt"});
+  ASSERT_TRUE(server.started());
+  CoachProcess coach(
+      conf_for(server.coach_port(), "team_name Kolvado\nassign_types model\nexport_stats on\n").c_str());
+  coach.start();
+  EXPECT_EQ(server.wait(120.0), 0) << server.stdout_text();
+  EXPECT_EQ(coach.wait(60.0), 0) << coach.stdout_text() << coach.stderr_text();
+
+  const std::string from = server.file("from_coach.txt");
+  EXPECT_EQ(count_of(from, "\t(change_player_type "), 11) << from;
+  // All before the kick-off: the coach answers each view's "(think)" with
+  // "(done)", in order, and the first 200 views (--wait-views) are of cycle
+  // 0 before the kick-off.
+  size_t at = 0;
+  for (int i = 0; i < 200; ++i) at = from.find("\t(done)", at + 1);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(from.find("\t(change_player_type ", at), std::string::npos);
+  // The server's words to the coach: each change told, then its ok; the
+  // other side's ten at the kick-off; none of ours.
+  const std::string to = server.file("to_coach.txt");
+  EXPECT_EQ(count_of(to, "(ok change_player_type "), 11);
+  EXPECT_EQ(count_of(to, "(warning "), 0);
+  EXPECT_EQ(count_of(to, "(error "), 0);
+  EXPECT_EQ(count_of(to, "\t(change_player_type "), 11 + 10);
+
+  const std::string err = coach.stderr_text();
+  EXPECT_EQ(count_of(err, "coach: player types: player "), 11) << err;
+  EXPECT_EQ(err.find("refused"), std::string::npos) << err;
+  const std::string out = coach.stdout_text();
+  EXPECT_NE(out.find("Player types (model rule): chosen"), std::string::npos) << out;
+  const std::string json = coach.file_text("datacomp/our_types.json");
+  EXPECT_NE(json.find("\"outcome\": \"chosen\""), std::string::npos) << json;
+  EXPECT_EQ(count_of(json, "\"result\": \"ok\""), 11) << json;
+  EXPECT_EQ(json.find("\"type\": -1"), std::string::npos) << json;
 }
 
 }  // namespace

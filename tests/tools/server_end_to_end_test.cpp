@@ -179,11 +179,6 @@ TEST(PracticeServer, CommandReplies) {
       {"(look now)", "(error illegal_command_form)"},
       {"(ear off)", "(ok ear off)"},
       {"(ear on)", "(ok ear on)"},
-      {"(change_player_type 3 5)", "(ok change_player_type 3 5)"},
-      {"(change_player_type 4 5)", "(warning max_of_that_type_on_field)"},
-      {"(change_player_type 4 0)", "(ok change_player_type 4 0)"},
-      {"(change_player_type 12 1)", "(warning no_such_player)"},
-      {"(change_player_type 3 18)", "(warning out_of_range_player_type)"},
       {"(change_player_type x)", "(error illegal_command_form)"},
   };
   for (const Case& k : cases) {
@@ -343,7 +338,8 @@ TEST(PracticeServer, TrainerCommands) {
       {"(move (ball) x 1)", "(error illegal_command_form)"},
       {"(change_mode nonsense)", "(error illegal_mode)"},
       {"(change_player_type Nobody 3 5)", "(warning no_team_found)"},
-      {"(change_player_type Kolvado 3 18)", "(warning out_of_range_player_type)"},
+      {"(change_player_type Kolvado 3 18)", "(error out_of_range_player_type)"},
+      {"(change_player_type Kolvado 12 3)", "(warning no_such_player)"},
       {"(say hello players)", "(ok say)"},
       {"(recover)", "(ok recover)"},
       {"(ear off)", "(ok ear off)"},
@@ -375,6 +371,103 @@ TEST(PracticeServer, TrainerCommands) {
   ASSERT_TRUE(trainer.receive(&bytes, nullptr, kWait));
   ASSERT_TRUE(c.udp.receive(&bytes, nullptr, kWait));
   EXPECT_EQ(datagram_text(bytes), "(change_player_type 4)");
+}
+
+// Sends a type change and reads up to its reply, skipping views, thinks and
+// referee words; the notices "(change_player_type ...)" that came before the
+// reply go to *notices.
+std::string change_reply(Coach_Client* c, const std::string& command, std::vector<std::string>* notices = nullptr) {
+  c->udp.send(c->port, command);
+  std::string bytes;
+  while (c->udp.receive(&bytes, nullptr, kWait)) {
+    const std::string t = datagram_text(bytes);
+    if (t.rfind("(ok change_player_type", 0) == 0 || t.rfind("(warning ", 0) == 0 || t.rfind("(error ", 0) == 0)
+      return t;
+    if (t.rfind("(change_player_type", 0) == 0 && notices != nullptr) notices->push_back(t);
+  }
+  return "(nothing)";
+}
+
+// The online coach's type changes follow the simulator's rules: free and
+// unlimited at game time 0 (one player of each type on the field, the
+// default type too), then at most subs_max changes, each to a type the team
+// has not used, never in play_on; the refusals come in the simulator's order.
+TEST(PracticeServer, TypeChangesFollowTheSimulatorsRules) {
+  std::vector<std::string> args = quick_match_args(2000);
+  args.push_back("--think-timeout");
+  args.push_back("5000");
+  Server_Process server(args);
+  ASSERT_TRUE(server.started());
+  Coach_Client c;
+  init_coach(server, &c);
+  struct Case {
+    const char* command;
+    const char* reply;
+  };
+  // Before the kick-off.
+  std::vector<std::string> notices;
+  EXPECT_EQ(change_reply(&c, "(change_player_type 3 5)", &notices), "(ok change_player_type 3 5)");
+  EXPECT_EQ(notices, std::vector<std::string>{"(change_player_type 3 5)"});
+  const Case before[] = {
+      {"(change_player_type 4 5)", "(warning max_of_that_type_on_field)"},
+      {"(change_player_type 3 5)", "(ok change_player_type 3 5)"},
+      {"(change_player_type 4 0)", "(ok change_player_type 4 0)"},
+      {"(change_player_type 5 0)", "(warning max_of_that_type_on_field)"},
+      {"(change_player_type 12 1)", "(warning no_such_player)"},
+      {"(change_player_type 3 18)", "(error out_of_range_player_type)"},
+      {"(change_player_type 12 18)", "(error out_of_range_player_type)"},
+      // Many changes at time 0, none counted.
+      {"(change_player_type 6 11)", "(ok change_player_type 6 11)"},
+      {"(change_player_type 6 12)", "(ok change_player_type 6 12)"},
+      {"(change_player_type 6 13)", "(ok change_player_type 6 13)"},
+      {"(change_player_type 6 11)", "(ok change_player_type 6 11)"},
+  };
+  for (const Case& k : before) EXPECT_EQ(change_reply(&c, k.command), k.reply) << k.command;
+
+  // After the kick-off: the server gave the others the lowest free types,
+  // the goalie first (1, 2, 3, 4, 6, 7, 8, 9, 10 to players 1, 2, 5, 7, ...):
+  // types 12 to 17 are left.
+  Udp_Client trainer;
+  trainer.send(server.trainer_port(), "(init (version 8.05))");
+  int trainer_port = 0;
+  std::string bytes;
+  ASSERT_TRUE(trainer.receive(&bytes, &trainer_port, kWait));
+  ASSERT_EQ(datagram_text(bytes), "(init ok)");
+  c.udp.send(c.port, "(eye on)");
+  std::vector<std::string> kick_off;
+  for (;;) {
+    ASSERT_TRUE(c.udp.receive(&bytes, nullptr, kWait));
+    const std::string t = datagram_text(bytes);
+    if (t.rfind("(change_player_type", 0) == 0) kick_off.push_back(t);
+    if (t == "(think)") c.udp.send(c.port, "(done)");
+    if (t.rfind("(see_global ", 0) == 0 && t.rfind("(see_global 0 ", 0) != 0) break;
+  }
+  const std::vector<std::string> assigned = {
+      "(change_player_type 1 1)", "(change_player_type 2 2)",  "(change_player_type 5 3)",
+      "(change_player_type 7 4)", "(change_player_type 8 6)",  "(change_player_type 9 7)",
+      "(change_player_type 10 8)", "(change_player_type 11 9)",
+      // The other team's, whose types are not told: its goalie keeps type 0.
+      "(change_player_type 2)", "(change_player_type 3)", "(change_player_type 4)", "(change_player_type 5)",
+      "(change_player_type 6)", "(change_player_type 7)", "(change_player_type 8)", "(change_player_type 9)",
+      "(change_player_type 10)", "(change_player_type 11)"};
+  EXPECT_EQ(kick_off, assigned);
+  trainer.send(trainer_port, "(change_mode free_kick_l)");
+  ASSERT_TRUE(trainer.receive_until("(ok change_mode)", nullptr, nullptr, kWait));
+  const Case after[] = {
+      {"(change_player_type 2 2)", "(warning no_left_of_that_type)"},
+      {"(change_player_type 2 10)", "(ok change_player_type 2 10)"},  // unused by the team: 10 and up
+      {"(change_player_type 7 10)", "(warning no_left_of_that_type)"},
+      {"(change_player_type 12 14)", "(warning no_such_player)"},
+      {"(change_player_type 7 18)", "(error out_of_range_player_type)"},
+      {"(change_player_type 7 12)", "(ok change_player_type 7 12)"},
+      {"(change_player_type 8 13)", "(ok change_player_type 8 13)"},
+      {"(change_player_type 9 14)", "(warning no_subs_left)"},
+      {"(change_player_type 9 99)", "(warning no_subs_left)"},
+  };
+  for (const Case& k : after) EXPECT_EQ(change_reply(&c, k.command), k.reply) << k.command;
+  trainer.send(trainer_port, "(change_mode play_on)");
+  ASSERT_TRUE(trainer.receive_until("(ok change_mode)", nullptr, nullptr, kWait));
+  EXPECT_EQ(change_reply(&c, "(change_player_type 9 14)"), "(warning cannot_sub_while_playon)");
 }
 
 // The ground truth file: every line, by its event, and the counters.

@@ -432,15 +432,21 @@ bool Match::set_player_type(int side, int unum, int type) {
   Player& p = at(side, unum);
   p.type = type;
   p.type_chosen = true;
+  if (time_ > 0 && type < kPlayerTypes) ++type_uses_[side][type];
   return true;
 }
 
 bool Match::type_in_use(int side, int type, int except_unum) const {
-  if (type == 0) return false;
   for (int unum = 1; unum <= kTeamSize; ++unum) {
-    if (unum != except_unum && player(side, unum).type == type) return true;
+    const Player& p = player(side, unum);
+    if (unum != except_unum && (p.type_chosen || first_kick_off_done_) && p.type == type) return true;
   }
   return false;
+}
+
+int Match::type_uses(int side, int type) const {
+  if (side < 0 || side > 1 || type < 0 || type >= kPlayerTypes) return 0;
+  return type_uses_[side][type];
 }
 
 }  // namespace practice

@@ -189,10 +189,16 @@ class Match {
   void place_ball(Vec2 pos, Vec2 vel);
   bool place_player(int side, int unum, Vec2 pos, double body, Vec2 vel);
   bool change_mode(const Play_Mode& mode, std::string* word);
-  // Sets a player's type (0..17); false when out of range.
+  // Sets a player's type (0..17); false when out of range. After game
+  // time 0 it is one more use of the type.
   bool set_player_type(int side, int unum, int type);
-  // Whether a heterogeneous type is already on the field for side.
+  // Whether another player of side stands on the field with that type (a
+  // type chosen for him, or given at the first kick-off; the default type
+  // counts as any other).
   bool type_in_use(int side, int type, int except_unum) const;
+  // The uses of a type by side: its players of that type at the first
+  // kick-off and the changes to it after game time 0.
+  int type_uses(int side, int type) const;
 
   // For tests: who touched the ball last.
   void set_last_kick(int side, int unum) {
@@ -229,6 +235,7 @@ class Match {
   int last_kick_side_ = -1;
   int last_kick_unum_ = 0;
   bool first_kick_off_done_ = false;
+  int type_uses_[2][kPlayerTypes] = {};
   bool queued_kick_ = false;
   int queued_side_ = 0;
   int queued_unum_ = 0;

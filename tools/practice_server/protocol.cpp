@@ -604,12 +604,17 @@ void Protocol::say(Client* client, const std::string& text) {
 // Online coach: "(change_player_type UNUM TYPE)"; trainer:
 // "(change_player_type TEAM UNUM TYPE)". Replies:
 //   (ok change_player_type 3 5)   (ok change_player_type Kolvado 3 5)
-//   (warning cannot_sub_while_playon)  (warning no_subs_left)
-//   (warning max_of_that_type_on_field)  (warning no_such_player)
-//   (warning out_of_range_player_type)  (warning no_team_found)
-//   (error illegal_command_form)
-// The coaches learn of the change: their own team's as
-// "(change_player_type 3 5)", the other's as "(change_player_type 3)".
+// and the online coach's refusals in the simulator's order:
+//   (warning cannot_sub_while_playon)  (warning cannot_sub_while_penalty_shootouts)
+//   (warning no_subs_left)  (error out_of_range_player_type)
+//   (warning no_left_of_that_type)  (warning no_such_player)
+//   (warning max_of_that_type_on_field)
+// the trainer's: (warning no_team_found)  (error out_of_range_player_type)
+// (warning no_such_player); a bad form: (error illegal_command_form).
+// Changes at game time 0 are free; later ones count against subs_max and
+// each type's uses (pt_max, the default type too). The coaches learn of the
+// change, the team's own before its "ok": "(change_player_type 3 5)", the
+// other's as "(change_player_type 3)".
 void Protocol::change_player_type(Client* client, const std::string& text) {
   Cursor c(text);
   c.literal("(change_player_type");
@@ -622,39 +627,43 @@ void Protocol::change_player_type(Client* client, const std::string& text) {
     return;
   }
   int side = client->side;
+  const bool in_range = type >= 0 && type < kPlayerTypeCount;
   if (trainer) {
     side = game_->game_team_side(team);
-    if (side < 0) {
-      send(client, "(warning no_team_found)");
+    const char* refusal = side < 0     ? "(warning no_team_found)"
+                          : !in_range  ? "(error out_of_range_player_type)"
+                          : unum < 1 || unum > 11 ? "(warning no_such_player)"
+                                                  : nullptr;
+    if (refusal != nullptr) {
+      send(client, refusal);
       return;
     }
-  } else if (game_->game_play_on()) {
-    send(client, "(warning cannot_sub_while_playon)");
-    return;
-  }
-  if (unum < 1 || unum > 11) {
-    send(client, "(warning no_such_player)");
-    return;
-  }
-  if (type < 0 || type >= kPlayerTypeCount) {
-    send(client, "(warning out_of_range_player_type)");
-    return;
-  }
-  if (!trainer) {
-    if (game_->game_kicked_off() && client->subs >= kSubsMax) {
-      send(client, "(warning no_subs_left)");
+  } else {
+    const char* refusal = nullptr;
+    if (game_->game_play_on())
+      refusal = "(warning cannot_sub_while_playon)";
+    else if (game_->game_time_up())
+      refusal = "(warning cannot_sub_while_penalty_shootouts)";
+    else if (client->subs >= kSubsMax)
+      refusal = "(warning no_subs_left)";
+    else if (!in_range)
+      refusal = "(error out_of_range_player_type)";
+    else if (game_->game_type_uses(side, type) >= kPtMax)
+      refusal = "(warning no_left_of_that_type)";
+    else if (unum < 1 || unum > 11)
+      refusal = "(warning no_such_player)";
+    else if (game_->game_type_in_use(side, type, unum))
+      refusal = "(warning max_of_that_type_on_field)";
+    if (refusal != nullptr) {
+      send(client, refusal);
       return;
     }
-    if (game_->game_type_in_use(side, type, unum)) {
-      send(client, "(warning max_of_that_type_on_field)");
-      return;
-    }
-    if (game_->game_kicked_off()) ++client->subs;
+    if (game_->game_time() > 0) ++client->subs;
   }
   game_->game_set_player_type(side, unum, type);
   const std::string numbers = std::to_string(unum) + " " + std::to_string(type);
+  if (coaches_[side].connected) send(&coaches_[side], "(change_player_type " + numbers + ")");
   send(client, trainer ? "(ok change_player_type " + team + " " + numbers + ")" : "(ok change_player_type " + numbers + ")");
-  if (coaches_[side].connected && &coaches_[side] != client) send(&coaches_[side], "(change_player_type " + numbers + ")");
   Client* other = &coaches_[1 - side];
   if (other->connected) send(other, "(change_player_type " + std::to_string(unum) + ")");
 }

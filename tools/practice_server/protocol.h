@@ -59,6 +59,9 @@ class Game_Link {
   virtual bool game_change_mode(const std::string& word) = 0;
   virtual int game_player_type(int side, int unum) const = 0;
   virtual bool game_type_in_use(int side, int type, int except_unum) const = 0;
+  virtual int game_type_uses(int side, int type) const = 0;
+  // The match's time is up: no more changes.
+  virtual bool game_time_up() const = 0;
   virtual void game_set_player_type(int side, int unum, int type) = 0;
   // An accepted CLang message of the coach of side, on one line.
   virtual void game_relay_clang(int side, const std::string& one_line) = 0;
@@ -74,6 +77,7 @@ const int kClangWindow = 300;         // clang_win_size
 const int kFreeformWaitPeriod = 600;  // freeform_wait_period
 const int kFreeformSendPeriod = 20;   // freeform_send_period
 const int kSubsMax = 3;               // subs_max
+const int kPtMax = 1;                 // pt_max
 
 class Protocol {
  public:

@@ -109,6 +109,12 @@ void Match::assign_types_at_kick_off(Step_Report* report) {
         break;
       }
     }
+    // From now on every type on the field has been used once.
+    for (int type = 0; type < kPlayerTypes; ++type) type_uses_[side][type] = 0;
+    for (int unum = 1; unum <= kTeamSize; ++unum) {
+      const int type = player(side, unum).type;
+      if (type >= 0 && type < kPlayerTypes) ++type_uses_[side][type];
+    }
   }
 }
 

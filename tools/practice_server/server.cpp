@@ -381,12 +381,15 @@ int Server::game_player_type(int side, int unum) const {
 
 bool Server::game_type_in_use(int side, int type, int except_unum) const {
   if (!replaying_) return match_->type_in_use(side, type, except_unum);
-  if (type == 0) return false;
   for (int unum = 1; unum <= kTeamSize; ++unum) {
     if (unum != except_unum && replay_types_[side][unum - 1] == type) return true;
   }
   return false;
 }
+
+int Server::game_type_uses(int side, int type) const { return replaying_ ? 0 : match_->type_uses(side, type); }
+
+bool Server::game_time_up() const { return !replaying_ && match_->time() >= options_.cycles; }
 
 void Server::game_set_player_type(int side, int unum, int type) {
   if (replaying_)

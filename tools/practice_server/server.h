@@ -47,6 +47,8 @@ class Server : public Game_Link {
   bool game_change_mode(const std::string& word) override;
   int game_player_type(int side, int unum) const override;
   bool game_type_in_use(int side, int type, int except_unum) const override;
+  int game_type_uses(int side, int type) const override;
+  bool game_time_up() const override;
   void game_set_player_type(int side, int unum, int type) override;
   void game_relay_clang(int side, const std::string& one_line) override;
   void game_start() override;
