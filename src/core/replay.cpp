@@ -405,6 +405,7 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
   gamelog::Game_Log_Reader reader;
   if (!reader.open(file)) return match_failed(job, reader.error(), reason);
   TCoach_Parser parser(core, core->info, &core->cycle);
+  parser.set_type_reports(false);  // the reader's notes name them, with the file
   core->parser = &parser;
   core->sbe = new TSBE(core, core->info, &core->cycle, "coachlog");
   core->make_statistics("coachlog");
@@ -469,6 +470,8 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
   if (reader.failed()) return match_failed(job, reader.error(), reason);
   if (!feed.note().empty()) std::fprintf(stderr, "coach: %s: %s\n", file, feed.note().c_str());
   if (!reader.warning().empty()) std::fprintf(stderr, "coach: %s: warning: %s\n", file, reader.warning().c_str());
+  for (const std::vector<std::string>* notes : {&reader.notes(), &feed.notes()})
+    for (const std::string& note : *notes) std::fprintf(stderr, "coach: %s: warning: %s\n", file, note.c_str());
 
   core->log_world_summary();
   const Statistics_View view =

@@ -47,6 +47,9 @@ class Coach_Feed {
   bool take(const Game_Log_Reader& reader, Item_Kind kind);
 
   const std::string& error() const { return error_; }
+  // Remarks that leave the match told, one line each: a view too long for
+  // its buffer, whose last players were left out (said for the first).
+  const std::vector<std::string>& notes() const { return notes_; }
   // Known once the first team line is read.
   int our_side() const { return our_side_; }
   const char* team_name(int side) const { return names_[side]; }
@@ -101,6 +104,8 @@ class Coach_Feed {
   int catches_[2][kTeamSize];
   bool counts_known_;
   long views_;
+  std::vector<std::string> notes_;
+  bool view_cut_noted_;
   char text_[16384];
 };
 

@@ -142,6 +142,29 @@ bool Log_Truth::open(const char* path, std::string* error) {
   return true;
 }
 
+namespace {
+// At most limit characters of text into out (room for 2 * limit + 3) as one
+// CSV field: as it stands, or between double quotes, a quote doubled, when
+// it holds a comma, a quote or a line end.
+void csv_field(const char* text, size_t limit, char* out) {
+  size_t n = 0;
+  while (n < limit && text[n] != '\0') ++n;
+  if (std::strcspn(text, ",\"\r\n") >= n) {
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+    return;
+  }
+  size_t at = 0;
+  out[at++] = '"';
+  for (size_t i = 0; i < n; ++i) {
+    if (text[i] == '"') out[at++] = '"';
+    out[at++] = text[i];
+  }
+  out[at++] = '"';
+  out[at] = '\0';
+}
+}  // namespace
+
 void write_truth_row(std::FILE* file, int cycle, const char* event, int side, int unum, const double* pos,
                      const double* vel, int other_side, int other_unum, const char* detail, long value,
                      bool has_value) {
@@ -158,8 +181,13 @@ void write_truth_row(std::FILE* file, int cycle, const char* event, int side, in
   if (vel != nullptr) std::snprintf(vel_text, sizeof vel_text, "%.6g,%.6g", vel[0], vel[1]);
   char value_text[24] = "";
   if (has_value) std::snprintf(value_text, sizeof value_text, "%ld", value);
-  std::fprintf(file, "%d,%s,%s,%s,%s,%s,%s,%s,%.40s,%s\n", cycle, event, side_text, unum_text, pos_text, vel_text,
-               other_text, other_unum_text, detail, value_text);
+  // The detail holds names and words of the log as they stand (at most 40
+  // characters of them): quoted as CSV quotes, when they need it, so that a
+  // row always has its twelve fields.
+  char detail_text[2 * 40 + 3];
+  csv_field(detail, 40, detail_text);
+  std::fprintf(file, "%d,%s,%s,%s,%s,%s,%s,%s,%s,%s\n", cycle, event, side_text, unum_text, pos_text, vel_text,
+               other_text, other_unum_text, detail_text, value_text);
 }
 
 void Log_Truth::row(int cycle, const char* event, int side, int unum, const double* pos, const double* vel,

@@ -36,7 +36,10 @@ void set_up_grids(const TConfig* config, TSBEGrid* start, TSBEGrid* end) {
 
 void Team_Info::add_cycles_have_ball(int cycle) {
   ++cycles_have_ball_;
-  if (!ball_runs_.empty() && (ball_runs_.back().last == cycle || ball_runs_.back().last + 1 == cycle)) {
+  // The step after the run's last one, written so that no cycle (the
+  // server's time is any integer it sends) overflows.
+  if (!ball_runs_.empty() && (ball_runs_.back().last == cycle || (cycle > ball_runs_.back().last &&
+                                                                  cycle - 1 == ball_runs_.back().last))) {
     ball_runs_.back().last = cycle;
     ++ball_runs_.back().cycles;
   } else {

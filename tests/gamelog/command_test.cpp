@@ -82,6 +82,31 @@ TEST_F(Log_Command, CutFileIsReadWithItsWarning) {
   EXPECT_TRUE(contains(log_fixture::read_file(dir + "/cut/report.txt"), "Logging SBE information..."));
 }
 
+// What the reader passed over, and the impossible player types, get one
+// line each naming the file; in the exact mode the types are said once.
+TEST_F(Log_Command, PassedOverDataAndImpossibleTypesAreSaid) {
+  const std::string packed = log_fixture::read_file(log_fixture::write_gzip(dir, "x.gz", {match}));
+  log_fixture::write_plain(dir, "trailing.rcg.gz", packed + "junk");
+  std::string types = match;
+  const size_t at = types.find("(kickable_margin 0.8)");
+  types.replace(at, 21, "(kickable_margin -0.8)");
+  log_fixture::write_plain(dir, "types.rcg", types);
+  log_fixture::write_plain(dir, "exact.conf", "statistics_mode exact\n");
+  for (const char* conf : {"", " -file exact.conf"}) {
+    const Coach_Run run = coach(dir, std::string("--log trailing.rcg.gz types.rcg --team Home -o out") + conf +
+                                         " --no-page");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(contains(run.err, "trailing.rcg.gz: warning: 4 bytes after the compressed data start no gzip "
+                                  "member: passed over\n"))
+        << run.err;
+    const std::string line = "types.rcg: warning: player type 1 has an impossible kickable_margin (-0.8): its values "
+                             "are not taken (said for the first such type only)\n";
+    EXPECT_TRUE(contains(run.err, line)) << run.err;
+    EXPECT_EQ(run.err.find("player type"), run.err.rfind("player type")) << run.err;
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "/out'").c_str()), 0);
+  }
+}
+
 TEST_F(Log_Command, BadCommandLines) {
   struct Case {
     const char* args;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -261,6 +262,14 @@ TEST(PageRecords, PossessionRunsAndGoalsAsTheEstimatorsNoteThem) {
   EXPECT_EQ(team.ball_runs()[0].cycles, 4);
   EXPECT_EQ(team.ball_runs()[1].first, 9);
   EXPECT_EQ(team.ball_runs()[1].last, 10);
+  // Cycles at the ends of int's range (the server's time as it sends it).
+  Team_Info far;
+  for (int c : {INT_MIN, INT_MAX - 1, INT_MAX, INT_MAX, 0}) far.add_cycles_have_ball(c);
+  ASSERT_EQ(far.ball_runs().size(), 3u);
+  EXPECT_EQ(far.ball_runs()[1].first, INT_MAX - 1);
+  EXPECT_EQ(far.ball_runs()[1].last, INT_MAX);
+  EXPECT_EQ(far.ball_runs()[1].cycles, 3);
+  EXPECT_EQ(far.ball_runs()[2].first, 0);
   // The score as seen view by view: a goal is noted once, at the view that
   // first shows it; two goals between two views both at that view.
   for (int c = 1; c <= 5; ++c) team.note_score(c < 3 ? 0 : 1, c);
