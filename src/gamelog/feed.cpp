@@ -111,6 +111,10 @@ Coach_Feed::Coach_Feed(Message_Sink sink, void* context, int client_version)
 
 void Coach_Feed::choose_team(const char* name) { wanted_name_ = name; }
 void Coach_Feed::choose_side(int side) { wanted_side_ = side; }
+void Coach_Feed::choose_team_or_left(const char* name) {
+  wanted_name_ = name;
+  left_when_missing_ = true;
+}
 
 void Coach_Feed::hear(int cycle, const char* word) {
   Text_Builder b(text_, sizeof text_);
@@ -137,11 +141,14 @@ void Coach_Feed::start(const Game_Log_Reader& reader) {
       error_ = "both teams are named " + wanted_name_ + ": choose one with --side";
       return;
     }
-    if (!left && !right) {
+    if (!left && !right && left_when_missing_) {
+      note_ = "team " + wanted_name_ + " is not in this log: read as the coach of the left team, " + team.names[0] +
+              " (against " + team.names[1] + ")";
+    } else if (!left && !right) {
       error_ = "team " + wanted_name_ + " is not in this log (its teams: " + team.names[0] + ", " + team.names[1] + ")";
       return;
     }
-    our_side_ = left ? 0 : 1;
+    our_side_ = left || !right ? 0 : 1;
   }
   emit(our_side_ == 0 ? "(init l ok)" : "(init r ok)");
   for (const std::string& line : header_) emit(line.c_str());

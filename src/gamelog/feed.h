@@ -37,6 +37,10 @@ class Coach_Feed {
   // the first item.
   void choose_team(const char* name);
   void choose_side(int side);
+  // By name, but a log without that team is read as the left team's coach,
+  // which note() then says.
+  void choose_team_or_left(const char* name);
+  const std::string& note() const { return note_; }
 
   // One item the reader has just read; false when the match cannot be told
   // (our team is not in it), with error().
@@ -70,6 +74,8 @@ class Coach_Feed {
   int our_side_;
   bool started_;
   std::string error_;
+  bool left_when_missing_ = false;
+  std::string note_;
   char names_[2][kNameSize];
   std::vector<std::string> header_;  // parameter lines before our side is known
   bool mode_pending_;

@@ -102,7 +102,7 @@ Log_Source::~Log_Source() {
       pipeline_->stop = true;
     }
     pipeline_->changed.notify_all();
-    pipeline_->thread.join();
+    if (pipeline_->thread.joinable()) pipeline_->thread.join();  // not when its start failed
     delete pipeline_;
   }
   if (file_ != nullptr) std::fclose(file_);

@@ -119,7 +119,20 @@ Log_Truth::~Log_Truth() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+bool Log_Truth::close(std::string* error) {
+  if (file_ == nullptr) return true;
+  errno = 0;
+  const bool failed = std::ferror(file_) != 0;
+  const bool closed = std::fclose(file_) == 0;
+  const int code = write_error_ != 0 ? write_error_ : errno != 0 ? errno : EIO;
+  file_ = nullptr;
+  if (!failed && closed) return true;
+  *error = "cannot write " + path_ + ": " + std::strerror(code);
+  return false;
+}
+
 bool Log_Truth::open(const char* path, std::string* error) {
+  path_ = path;
   file_ = std::fopen(path, "w");
   if (file_ == nullptr) {
     *error = std::string("cannot write ") + path + ": " + std::strerror(errno);
@@ -180,6 +193,7 @@ void write_truth_row(std::FILE* file, int cycle, const char* event, int side, in
 void Log_Truth::row(int cycle, const char* event, int side, int unum, const double* pos, const double* vel,
                     int other_side, int other_unum, const char* detail, long value, bool has_value) {
   write_truth_row(file_, cycle, event, side, unum, pos, vel, other_side, other_unum, detail, value, has_value);
+  if (write_error_ == 0 && file_ != nullptr && std::ferror(file_)) write_error_ = errno != 0 ? errno : EIO;
 }
 
 void count_truth_pass(const char* outcome, Truth_Team_Counts* team, Truth_Player_Counts* kicker,
@@ -500,7 +514,7 @@ void Log_Truth::finish(const Game_Log_Reader& reader) {
   char score[32];
   std::snprintf(score, sizeof score, "%d-%d", reader.team().score[0], reader.team().score[1]);
   row(now, "end", -1, 0, nullptr, nullptr, -1, 0, score, 0, false);
-  if (file_ != nullptr) std::fflush(file_);
+  if (file_ != nullptr && std::fflush(file_) != 0 && write_error_ == 0) write_error_ = errno != 0 ? errno : EIO;
 }
 
 }  // namespace gamelog

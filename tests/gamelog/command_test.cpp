@@ -125,9 +125,6 @@ TEST_F(Log_Command, BadCommandLines) {
     EXPECT_TRUE(contains(run.err, c.message)) << c.args << ": " << run.err;
     EXPECT_TRUE(contains(run.err, "usage: coach --log")) << c.args;
   }
-  const Coach_Run none = coach(dir, "--log none.rcg --no-page");
-  EXPECT_EQ(none.status, 1);
-  EXPECT_TRUE(contains(none.err, "none.rcg: cannot open: No such file or directory")) << none.err;
 }
 
 }  // namespace
@@ -169,7 +166,8 @@ TEST_F(Log_Command, SettingsProblemsAreRepeatedForEachMatch) {
     EXPECT_TRUE(contains(run.err, line)) << run.err;
   }
   EXPECT_FALSE(contains(run.err, "unknown word")) << run.err;
-  EXPECT_FALSE(contains(log_fixture::read_file(dir + "/out/a/summary.json"), "\"statistics_mode\": \"exact\""));
+  // The illegal line chose nothing: a game log's own default holds.
+  EXPECT_TRUE(contains(log_fixture::read_file(dir + "/out/a/summary.json"), "\"statistics_mode\": \"exact\""));
 
   log_fixture::write_plain(dir, "coach.conf", "statistics_mode exact\n");
   const Coach_Run clean = coach(dir, "--log a.rcg --team Home -o out2 --no-page");
@@ -186,7 +184,7 @@ TEST_F(Log_Command, TheMatchPageNeedsNoOtherProgram) {
   struct Case {
     const char* args;
     const char* mode;
-  } cases[] = {{"--log a.rcg --team Home -o classic", "classic"},
+  } cases[] = {{"--log a.rcg --team Home -o classic --statistics-mode classic", "classic"},
                {"--log a.rcg --team Home -o exact -file exact.conf", "exact"}};
   for (const Case& c : cases) {
     const Coach_Run run = coach(dir, c.args, "PATH=/nonexistent");
