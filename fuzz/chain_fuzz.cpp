@@ -6,7 +6,11 @@
 // advice's says are captured instead of sent; each must be one whole CLang
 // text. The input's length picks how the coach chooses its players' types
 // (off, model, naive, random; substitutions on for every other length); the
-// changes are captured too, and each must name a player and a type.
+// changes are captured too, and each must name a player and a type. An
+// input whose first datagram is "(mode exact)" runs the exact statistics
+// mode (the views of client version 14 with their flags, the server's
+// parameters, player types and type changes); any other input the classic
+// one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -58,12 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
   (void)quiet;
 
+  static const char kExact[] = "(mode exact)";
+  const bool exact = size > sizeof kExact - 1 && std::memcmp(data, kExact, sizeof kExact - 1) == 0 &&
+                     data[sizeof kExact - 1] == '\0';
+
   // The link is never set up: "(done)" and the like go nowhere.
   TTransfer link;
   TCore core(&link);
+  if (exact) core.statistics_mode = statistics_exact;
   TCoach_Parser parser(&core, core.info, &core.cycle);
+  parser.set_type_reports(false);
   core.parser = &parser;
   core.sbe = new TSBE(&core, core.info, &core.cycle, "/dev/null");
+  core.make_statistics("/dev/null");
+  if (exact != (core.exact_sbe != nullptr)) std::abort();
   int says = 0;
   core.coach.attach(&core, core.info, &core.cycle, &capture_say, &says);
   core.assign_types = static_cast<int>(size % 4);
@@ -73,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   core.types.attach(&core, core.info, &core.cycle, &capture_change, &changes);
 
   static char buffer[kMessageSize + 1];
-  std::size_t at = 0;
+  std::size_t at = exact ? sizeof kExact : 0;
   while (at < size) {
     const void* zero = std::memchr(data + at, '\0', size - at);
     const std::size_t end = zero != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - data)
@@ -87,10 +99,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   core.log_world_summary();
-  core.sbe->log_report(true);
-  const std::vector<Export_Event> events = collect_events(*core.sbe, *core.info);
+  std::vector<Export_Event> events;
+  std::string summary;
+  if (core.exact_sbe != nullptr) {
+    core.exact_sbe->log_report(true);
+    const Statistics_View view = statistics_view(*core.exact_sbe);
+    events = collect_events(view, *core.info);
+    summary = summary_json(view, core, *core.info, static_cast<int>(events.size()));
+  } else {
+    core.sbe->log_report(true);
+    events = collect_events(*core.sbe, *core.info);
+    summary = summary_json(*core.sbe, core, *core.info, static_cast<int>(events.size()));
+  }
   const std::string table = events_csv(events);
-  const std::string summary = summary_json(*core.sbe, core, *core.info, static_cast<int>(events.size()));
   if (table.empty() || summary.empty()) std::abort();
   if (core.assign_types != assign_types_off && (core.types.json().empty() || core.types.report_text().empty()))
     std::abort();

@@ -1,7 +1,11 @@
 // Fuzz target for the game log reader, the feed of a recorded match and its
 // truth: the input is a whole file (plain, or gzip when it starts so), read
 // item by item; every message the feed writes must be one zero-terminated
-// text within the coach's message size.
+// text within the coach's message size, and goes on through the coach's own
+// chain (parse, statistics, decision hook, advice) as the offline run hands
+// it on, in the classic statistics mode or (for inputs of odd size) the
+// exact one with views of client version 14; the end-of-run report and the
+// export texts follow.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,21 +13,45 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "core.h"
+#include "export.h"
 #include "feed.h"
+#include "parser.h"
 #include "reader.h"
+#include "sbe.h"
+#include "transfer.h"
 #include "truth.h"
 #include "types.h"
 
 namespace {
 
-void check_message(void*, const char* text, size_t length) {
+struct Chain {
+  gamelog::Coach_Feed* feed = nullptr;
+  TCore* core = nullptr;
+};
+
+int drop_say(void*, const char*) { return 0; }
+
+void to_chain(void* context, const char* text, size_t length) {
   if (std::strlen(text) != length || length >= static_cast<size_t>(2 * kMessageSize)) std::abort();
+  Chain* chain = static_cast<Chain*>(context);
+  // Our side is known with the init reply: the views tell our players by
+  // this name, as in the offline run.
+  if (std::strncmp(text, "(init ", 6) == 0) {
+    const char* const name = chain->feed->team_name(chain->feed->our_side());
+    std::snprintf(chain->core->team_name, sizeof chain->core->team_name, "%s", name);
+  }
+  chain->core->process_datagram(text);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+  (void)quiet;
   const int fd = memfd_create("gamelog", 0);
   if (fd < 0) return 0;
   size_t written = 0;
@@ -37,7 +65,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     gamelog::Game_Log_Reader reader;
     if (reader.open(path)) {
-      gamelog::Coach_Feed feed(&check_message, nullptr, size % 2 == 0 ? 8 : 14);
+      const bool exact = size % 2 == 1;
+      TTransfer link;  // never set up: what the chain sends goes nowhere
+      TCore core(&link);
+      if (exact) core.statistics_mode = statistics_exact;
+      TCoach_Parser parser(&core, core.info, &core.cycle);
+      parser.set_type_reports(false);
+      core.parser = &parser;
+      core.sbe = new TSBE(&core, core.info, &core.cycle, "/dev/null");
+      core.make_statistics("/dev/null");
+      core.coach.attach(&core, core.info, &core.cycle, &drop_say, nullptr);
+
+      Chain chain;
+      gamelog::Coach_Feed feed(&to_chain, &chain, exact ? 14 : gamelog::kClassicClientVersion);
+      chain.feed = &feed;
+      chain.core = &core;
       if (size % 3 == 0)
         feed.choose_side(1);
       else
@@ -54,6 +96,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       truth.finish(reader);
       if (reader.failed() && reader.error().empty()) std::abort();
+
+      core.log_world_summary();
+      std::vector<Export_Event> events;
+      std::string summary;
+      if (core.exact_sbe != nullptr) {
+        core.exact_sbe->log_report(true);
+        const Statistics_View view = statistics_view(*core.exact_sbe);
+        events = collect_events(view, *core.info);
+        summary = summary_json(view, core, *core.info, static_cast<int>(events.size()));
+      } else {
+        core.sbe->log_report(true);
+        events = collect_events(*core.sbe, *core.info);
+        summary = summary_json(*core.sbe, core, *core.info, static_cast<int>(events.size()));
+      }
+      if (events_csv(events).empty() || summary.empty()) std::abort();
     } else if (reader.error().empty()) {
       std::abort();
     }

@@ -6,7 +6,7 @@
 #
 #   scripts/real_match.sh [--cycles N] [--side l|r] [--port P|auto] [--out DIR]
 #                         [--team-cmd CMD] [--opp-cmd CMD] [--coach-conf FILE]
-#                         [--build DIR] [--timeout SECONDS] [--quiet] [server::KEY=VALUE ...]
+#                         [--statistics-mode classic|exact] [--build DIR] [--timeout SECONDS] [--quiet] [server::KEY=VALUE ...]
 #
 # Exit status: 0 when the match reached its end and the coach exited 0;
 # 1 otherwise; 2 for bad arguments or ports that are taken.
@@ -27,6 +27,9 @@ usage: scripts/real_match.sh [options] [server::KEY=VALUE ...]
                      $SERVER_HOST and $SERVER_PORT name the server) instead of 11 sample players
   --opp-cmd CMD      the same for the opponents
   --coach-conf FILE  the coach's coach.conf (the script appends server, port and team_name)
+  --statistics-mode classic|exact
+                     the coach's estimator (appended to its coach.conf; without it the
+                     coach.conf's statistics_mode holds, classic by default as in any live run)
   --build DIR        the coach's build folder (default build/ of the project; built when needed)
   --timeout SECONDS  the longest the match may take (default 60 + cycles / 20)
   --quiet            print only the summary
@@ -48,6 +51,7 @@ out=
 team_cmd=
 opp_cmd=
 coach_conf=
+statistics_mode=
 build=
 timeout=
 quiet=0
@@ -61,6 +65,7 @@ while [ $# -gt 0 ]; do
     --team-cmd) team_cmd=${2:-}; shift 2 || die "--team-cmd needs a value" ;;
     --opp-cmd) opp_cmd=${2:-}; shift 2 || die "--opp-cmd needs a value" ;;
     --coach-conf) coach_conf=${2:-}; shift 2 || die "--coach-conf needs a value" ;;
+    --statistics-mode) statistics_mode=${2:-}; shift 2 || die "--statistics-mode needs a value" ;;
     --build) build=${2:-}; shift 2 || die "--build needs a value" ;;
     --timeout) timeout=${2:-}; shift 2 || die "--timeout needs a value" ;;
     --quiet) quiet=1; shift ;;
@@ -72,6 +77,8 @@ done
 
 [[ "$cycles" =~ ^[1-9][0-9]*$ ]] && [ $((cycles % 10)) -eq 0 ] || die "--cycles must be a positive multiple of 10"
 [ "$side" = l ] || [ "$side" = r ] || die "--side must be l or r"
+[ -z "$statistics_mode" ] || [ "$statistics_mode" = classic ] || [ "$statistics_mode" = exact ] ||
+  die "--statistics-mode must be classic or exact"
 [ "$port_arg" = auto ] || { [[ "$port_arg" =~ ^[0-9]+$ ]] && [ "$port_arg" -ge 1 ] && [ "$port_arg" -le 65533 ]; } ||
   die "--port must be a port number or auto"
 [ -z "$timeout" ] || [[ "$timeout" =~ ^[1-9][0-9]*$ ]] || die "--timeout must be a number of seconds"
@@ -182,6 +189,16 @@ if [ -z "$out" ]; then
 fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
+# A run folder given again: the files an earlier match wrote go first, so
+# that nothing of it (a page, an export) is taken for this match's.
+rm -f "$out"/match.rcg "$out"/match.rcl "$out"/incomplete.rcg "$out"/incomplete.rcl "$out"/server.out \
+  "$out"/server.err "$out"/match_report.html "$out"/summary.txt "$out"/players/*.log \
+  "$out"/coach/coach.conf "$out"/coach/coach.out "$out"/coach/coach.err "$out"/coach/report_page.log \
+  "$out"/coach/datacomp/coachlog "$out"/coach/datacomp/events.csv "$out"/coach/datacomp/summary.json \
+  "$out"/coach/datacomp/world.txt "$out"/coach/datacomp/events.csv.partial \
+  "$out"/coach/datacomp/summary.json.partial "$out"/coach/datacomp/match_report.html \
+  "$out"/coach/datacomp/match_report.html.partial "$out"/coach/datacomp/our_types.json \
+  "$out"/coach/datacomp/our_types.json.partial "$out"/coach/log "$out"/coach/err
 mkdir -p "$out/players" "$out/coach/datacomp"
 
 # ---- Ports.
@@ -408,6 +425,7 @@ fi
   echo "port $((port + 2))"
   echo "team_name $our_name"
   echo "world_dump on"
+  [ -z "$statistics_mode" ] || echo "statistics_mode $statistics_mode"
 } > "$out/coach/coach.conf"
 (cd "$out/coach" && exec "$coach_bin" > coach.out 2> coach.err < /dev/null) &
 coach_pid=$!

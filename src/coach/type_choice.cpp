@@ -3,6 +3,7 @@
 #include "type_choice.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -692,10 +693,23 @@ void TType_Choice::write_report(const char* folder) const {
   std::FILE* file = std::fopen((path + ".partial").c_str(), "w");
   const std::string body = json();
   bool ok = file != nullptr && std::fwrite(body.data(), 1, body.size(), file) == body.size();
-  if (file != nullptr && std::fclose(file) != 0) ok = false;
-  if (ok && std::rename((path + ".partial").c_str(), path.c_str()) != 0) ok = false;
+  int error = ok ? 0 : errno;
+  if (file != nullptr && std::fclose(file) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && std::rename((path + ".partial").c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
   if (!ok) std::remove((path + ".partial").c_str());
   std::printf("%s %s\n", ok ? "Player types written:" : "Player types not written:", path.c_str());
+  if (!ok) {
+    // A file that was asked for and not written fails the run.
+    const char* const reason = std::strerror(error != 0 ? error : EIO);
+    std::fprintf(stderr, "coach: cannot write %s: %s\n", path.c_str(), reason);
+    config_->note_output_failure(path, reason);
+  }
 }
 
 }  // namespace Coach2002

@@ -199,6 +199,8 @@ void TConfig::init_config() {
   export_stats = false;
   world_dump = false;
   statistics_mode = statistics_classic;
+  statistics_mode_configured = false;
+  command_line_problem = nullptr;
   assign_types = assign_types_off;
   set_default_type_weights(type_weights);
   type_seed = 0;
@@ -288,8 +290,9 @@ constexpr Key_Entry on_off_key(const char* key, bool TConfig::*field) {
   return {key, Value_Kind::kOnOff, nullptr, nullptr, field, nullptr, nullptr, nullptr, nullptr};
 }
 // One of a fixed list of words (whole word, letter case counts).
-constexpr Key_Entry choice_key(const char* key, int TConfig::*field, const Choice_Word* words) {
-  return {key, Value_Kind::kChoice, field, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, words};
+constexpr Key_Entry choice_key(const char* key, int TConfig::*field, const Choice_Word* words,
+                               bool TConfig::*also_set = nullptr) {
+  return {key, Value_Kind::kChoice, field, nullptr, nullptr, nullptr, nullptr, nullptr, also_set, words};
 }
 
 // Each key is the name of the field it sets.
@@ -460,7 +463,7 @@ const Key_Entry kKeys[] = {
     // Export of the event table and the match summary.
     ON_OFF_KEY(export_stats),
     // The estimator of the behaviour statistics.
-    choice_key("statistics_mode", &TConfig::statistics_mode, kStatisticsModes),
+    choice_key("statistics_mode", &TConfig::statistics_mode, kStatisticsModes, &TConfig::statistics_mode_configured),
     // Our players' types (the weights type_weight_ROLE_FEATURE are read
     // apart, see apply_type_weight).
     choice_key("assign_types", &TConfig::assign_types, kAssignTypes),
@@ -733,14 +736,28 @@ void TConfig::get_config(int argc, char** argv) {
     }
   }
   if (!named_file_read) read_config_file("coach.conf");
+  // The command line's estimator wins over the files'.
+  for (int i = 1; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
+    if (std::strcmp(argv[i], "-file") == 0) {
+      ++i;
+    } else if (std::strcmp(argv[i], "--statistics-mode") == 0) {
+      const char* value = i + 1 < argc && argv[i + 1] != nullptr ? argv[++i] : "";
+      if (std::strcmp(value, "classic") == 0 || std::strcmp(value, "exact") == 0) {
+        statistics_mode = value[0] == 'e' ? statistics_exact : statistics_classic;
+        statistics_mode_configured = true;
+      } else {
+        command_line_problem = "--statistics-mode takes classic or exact";
+      }
+    }
+  }
   compute_kickable_area();
   std::fflush(stdout);
 }
 
 const char kCoachUsage[] =
-    "usage: coach [-offline] [-file CONF]...\n"
+    "usage: coach [-offline] [-file CONF]... [--statistics-mode classic|exact]\n"
     "       coach --log FILE|FOLDER... [--team NAME | --side l|r] [-o DIR] [--truth] [--no-page] [--jobs N]\n"
-    "             [-file CONF]\n"
+    "             [-file CONF] [--statistics-mode classic|exact]\n"
     "       coach --help | -h\n"
     "\n"
     "Without --log: the online coach of the team team_name, a client of the simulator's server at\n"
@@ -750,6 +767,9 @@ const char kCoachUsage[] =
     "  -offline          connect as the trainer (offline coach) instead; port 6001 by default, and the\n"
     "                    server must run with server::coach=true\n"
     "  -file CONF        read the settings from CONF instead of coach.conf; several are read in order\n"
+    "  --statistics-mode classic|exact\n"
+    "                    the estimator of the statistics, over the statistics_mode setting (default\n"
+    "                    classic in a live run)\n"
     "\n"
     "With --log: the server's game logs (.rcg or .rcg.gz, or every one of a folder) run offline through\n"
     "the coach, one result folder per match; nothing is sent to any server.\n"
@@ -760,6 +780,10 @@ const char kCoachUsage[] =
     "  --no-page         leave out the match page (match_report.html)\n"
     "  --jobs N          matches at once (default: the cores the process may use)\n"
     "  -file CONF        the settings, as in a live run\n"
+    "  --statistics-mode classic|exact\n"
+    "                    the estimator; default exact for a game log (it holds the exact record of each\n"
+    "                    kick), unless the settings name one\n"
+    "  Without --team or --side, a log whose teams do not include team_name is read as the left team's.\n"
     "\n"
     "  --help, -h        print this and exit\n"
     "\n"
@@ -776,8 +800,8 @@ bool asks_for_help(int argc, char** argv) {
   for (int i = 1; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
     const char* word = argv[i];
     // The words that take the next one as their value.
-    if (same(word, "-file") || (log_run && (same(word, "-o") || same(word, "--team") || same(word, "--side") ||
-                                            same(word, "--jobs")))) {
+    if (same(word, "-file") || same(word, "--statistics-mode") ||
+        (log_run && (same(word, "-o") || same(word, "--team") || same(word, "--side") || same(word, "--jobs")))) {
       ++i;
       continue;
     }
@@ -788,8 +812,8 @@ bool asks_for_help(int argc, char** argv) {
 
 void report_unknown_words(int argc, char** argv) {
   for (int i = 1; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
-    if (same(argv[i], "-file")) {
-      ++i;  // the name of a settings file
+    if (same(argv[i], "-file") || same(argv[i], "--statistics-mode")) {
+      ++i;  // the name of a settings file, the estimator (checked as the settings are read)
     } else if (!same(argv[i], "-offline")) {
       std::fprintf(stderr, "coach: unknown word \"%s\" ignored (coach --help lists the words)\n", argv[i]);
     }

@@ -229,6 +229,12 @@ class TConfig {
 
   // The estimator of the behaviour statistics (Statistics_Mode).
   int statistics_mode;
+  // A settings line or the command line's "--statistics-mode" chose it
+  // (a replay takes the exact mode otherwise).
+  bool statistics_mode_configured;
+  // A word of the command line with a value it does not take, as a message;
+  // null when there is none.
+  const char* command_line_problem;
 
   // Our players' types (Assign_Types), the weights of the worth model by
   // role and feature (keys type_weight_ROLE_FEATURE), the seed of the random
@@ -323,6 +329,12 @@ class TConfig {
   // Flushes and closes the log files (at the end of the run).
   void close_log_files();
 
+  // Output files that could not be written in full. Each writer says so on
+  // standard error where it happens and notes it here as "FILE: REASON"; a
+  // run with one ends with a failure status.
+  void note_output_failure(const std::string& file, const std::string& reason);
+  const std::vector<std::string>& output_failures() const { return output_failures_; }
+
  private:
   void add_config_problem(const std::string& text);
   bool log_wanted(bool flag) const { return flag || print_on_screen || save_log; }
@@ -336,6 +348,7 @@ class TConfig {
   // A log file that could not be opened or written: said once, not tried again.
   bool rlog_failed_ = false;
   bool rerr_failed_ = false;
+  std::vector<std::string> output_failures_;
 };
 
 // The command line's words beside the settings.

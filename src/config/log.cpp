@@ -26,6 +26,10 @@ void report_failure(const char* name, int error) {
 }
 }  // namespace
 
+void TConfig::note_output_failure(const std::string& file, const std::string& reason) {
+  output_failures_.push_back(file + ": " + reason);
+}
+
 void TConfig::write_line(FILE** file, const char* name, int* lines, bool* failed, const char* text,
                          bool to_stdout) {
   if (to_stdout) {
@@ -37,7 +41,9 @@ void TConfig::write_line(FILE** file, const char* name, int* lines, bool* failed
     *file = std::fopen(name, "a");
     if (*file == nullptr) {
       *failed = true;
-      report_failure(name, errno);
+      const int error = errno;
+      report_failure(name, error);
+      note_output_failure(name, std::strerror(error));
       return;
     }
   }
@@ -50,18 +56,23 @@ void TConfig::write_line(FILE** file, const char* name, int* lines, bool* failed
     *file = nullptr;
     *failed = true;
     report_failure(name, error);
+    note_output_failure(name, std::strerror(error));
   }
 }
 
 void TConfig::close_log_files() {
   // What is still buffered may fail to go out too.
   if (rlog_stream_ != nullptr && std::fclose(rlog_stream_) != 0) {
+    const int error = errno;
     rlog_failed_ = true;
-    report_failure(rlog_file, errno);
+    report_failure(rlog_file, error);
+    note_output_failure(rlog_file, std::strerror(error));
   }
   if (rerr_stream_ != nullptr && std::fclose(rerr_stream_) != 0) {
+    const int error = errno;
     rerr_failed_ = true;
-    report_failure(rerr_file, errno);
+    report_failure(rerr_file, error);
+    note_output_failure(rerr_file, std::strerror(error));
   }
   rlog_stream_ = nullptr;
   rerr_stream_ = nullptr;

@@ -92,10 +92,14 @@ void TCore::report_statistics(const char* folder) {
     // The match page beside the export, said in one line as well.
     const std::string page_path = std::string(folder) + "/" + page::kPageFile;
     std::string error;
-    const std::string line = page::write_match_page(view, *this, *info, folder, &error)
-                                 ? "Match page written: " + page_path
-                                 : "Match page not written: cannot write " + page_path + ": " + error;
+    const bool written = page::write_match_page(view, *this, *info, folder, &error);
+    const std::string line = written ? "Match page written: " + page_path
+                                     : "Match page not written: cannot write " + page_path + ": " + error;
     rlog(line.c_str(), true);
+    if (!written) {
+      std::fprintf(stderr, "coach: cannot write %s: %s\n", page_path.c_str(), error.c_str());
+      note_output_failure(page_path, error);
+    }
   }
   types.write_report(folder);
   if (follows_types()) report_opponent_types(folder);
@@ -225,11 +229,9 @@ void TCore::log_world_summary() {
 void TCore::dump_world() {
   if (world_dump_ == nullptr) {
     if (world_dump_failed_) return;
-    world_dump_ = std::fopen("./datacomp/world.txt", "w");
+    world_dump_ = std::fopen(world_dump_path_.c_str(), "w");
     if (world_dump_ == nullptr) {
-      world_dump_failed_ = true;
-      std::fprintf(stderr, "coach: cannot write ./datacomp/world.txt: %s; the world is not dumped\n",
-                   std::strerror(errno));
+      world_dump_failed(errno);
       return;
     }
   }
@@ -251,10 +253,31 @@ void TCore::dump_world() {
                    g(p.vel.x), g(p.vel.y), g(p.body_angle), g(p.neck_angle));
     }
   }
-  std::fputc('\n', world_dump_);
+  if (std::fputc('\n', world_dump_) == EOF || std::ferror(world_dump_)) {
+    const int error = errno;
+    std::fclose(world_dump_);
+    world_dump_ = nullptr;
+    world_dump_failed(error);
+  }
+}
+
+void TCore::world_dump_failed(int error) {
+  world_dump_failed_ = true;
+  std::fprintf(stderr, "coach: cannot write %s: %s; the world is not dumped\n", world_dump_path_.c_str(),
+               std::strerror(error));
+  note_output_failure(world_dump_path_, std::strerror(error));
 }
 
 void TCore::close_world_dump() {
-  if (world_dump_ != nullptr) std::fclose(world_dump_);
+  if (world_dump_ == nullptr) return;
+  const bool failed = std::ferror(world_dump_) != 0;
+  const int closed = std::fclose(world_dump_);
+  const int error = errno;
   world_dump_ = nullptr;
+  if (failed || closed != 0) world_dump_failed(closed != 0 ? error : EIO);
+}
+
+void TCore::close_pass_log() {
+  if (exact_sbe != nullptr) exact_sbe->close_log();
+  if (sbe != nullptr) sbe->close_log();
 }

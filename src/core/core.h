@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "config.h"
 #include "kolvadocoach.h"
@@ -93,10 +94,15 @@ class TCore : public TConfig {
   // One log line with what the world state holds at the end of the run
   // (written where the log settings say).
   void log_world_summary();
-  // With world_dump on: one line per view to ./datacomp/world.txt, the ball
-  // and every player as read (see dump_world in core.cpp); closed at the end.
+  // With world_dump on: one line per view to ./datacomp/world.txt (or the
+  // file set_world_dump_path names), the ball and every player as read (see
+  // dump_world in core.cpp); closed at the end. A failed write is said once
+  // on standard error and noted among the output failures; the dump stops.
   void dump_world();
   void close_world_dump();
+  void set_world_dump_path(const char* path) { world_dump_path_ = path; }
+  // Closes the pass log of the estimator in use (at the end of the run).
+  void close_pass_log();
 
   // Commands of the coach protocol; each returns the link's send result.
   int switch_eye(Eye_Status status);
@@ -124,8 +130,11 @@ class TCore : public TConfig {
   int send_move(bool object_fits, int length, const char* command);
 
   TTransfer* link_;
+  void world_dump_failed(int error);
+
   FILE* world_dump_ = nullptr;
   bool world_dump_failed_ = false;
+  std::string world_dump_path_ = "./datacomp/world.txt";
 };
 
 #endif

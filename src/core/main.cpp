@@ -1,6 +1,7 @@
 // Entry point of the coach: start-up, the two signal handlers that do all
 // the work (SIGIO: receive and process; SIGALRM: count silence), and the
 // shutdown with the statistics report.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -112,6 +113,10 @@ int main(int argc, char** argv) {
   core->parser = parser;
   core->sbe = new TSBE(core, core->info, &core->cycle);
   core->get_config(argc, argv);
+  if (core->command_line_problem != nullptr) {
+    std::fprintf(stderr, "coach: %s\n", core->command_line_problem);
+    return 2;
+  }
   core->make_statistics();
   core->set_log_files();
   core->init();
@@ -138,11 +143,18 @@ int main(int argc, char** argv) {
   core->log_world_summary();
   core->report_statistics();
   core->close_world_dump();
+  core->close_pass_log();
   core->rlog("server died!", true);
   core->rlog("Shutting down the Coach...", true);
   core->save_log = false;
   core->close_log_files();
-  std::fflush(stdout);
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    const int error = errno;
+    std::fprintf(stderr, "coach: cannot write the standard output (the report): %s\n",
+                 std::strerror(error != 0 ? error : EIO));
+    core->note_output_failure("standard output", std::strerror(error != 0 ? error : EIO));
+  }
   if (!core->init_answered) {
     std::fprintf(stderr, "coach: the server at %s:%d never answered the init\n", core->server, core->port);
     return 1;
@@ -152,5 +164,7 @@ int main(int argc, char** argv) {
                  core->port);
     return 1;
   }
+  // Every failed write was said where it happened.
+  if (!core->output_failures().empty()) return 1;
   return 0;
 }

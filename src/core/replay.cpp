@@ -7,6 +7,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core.h"
@@ -30,6 +33,7 @@
 #include "feed.h"
 #include "page.h"
 #include "reader.h"
+#include "tournament.h"
 #include "truth.h"
 
 static_assert(gamelog::kLongestServerMessage == static_cast<size_t>(kMessageSize),
@@ -53,11 +57,27 @@ struct Match_Job {
   pid_t pid = -1;
   int status = -1;
   long peak_kib = 0;
+  std::string name;    // the result folder's name in the output folder
+  std::string reason;  // why the match failed, as its worker said it
+  int channel = -1;    // the read end of the worker's messages
+  tournament::Match_Row row;  // its figures, once read
+  bool have_figures = false;
 };
+
+// A worker's exit status when it could not start a thread or a process it
+// needs (a process limit): the match is tried again once another ends.
+const int kCannotStart = 75;
+
+// The files a worker may write into its result folder (besides the log
+// texts the settings name): cleared before each match, so that the folder
+// holds only what that match wrote.
+const char* const kResultFiles[] = {"report.txt",   "coach.err",    "coachlog",          "events.csv",
+                                    "summary.json", "truth.csv",    "world.txt",         "match_report.html",
+                                    "events.csv.partial", "summary.json.partial"};
 
 const char kUsage[] =
     "usage: coach --log FILE|FOLDER... [--team NAME | --side l|r] [-o DIR] [--truth] [--no-page] [--jobs N] "
-    "[-file CONF]\n";
+    "[-file CONF] [--statistics-mode classic|exact]\n";
 
 int usage(const char* problem) {
   std::fprintf(stderr, "coach: %s\n%s", problem, kUsage);
@@ -73,7 +93,10 @@ std::string absolute(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd) == nullptr) return path;
-  return std::string(cwd) + "/" + path;
+  std::string rest = path;
+  while (rest.compare(0, 2, "./") == 0) rest.erase(0, 2);
+  if (rest.empty() || rest == ".") return cwd;
+  return std::string(cwd) + "/" + rest;
 }
 
 bool make_folder(const std::string& path) {
@@ -88,21 +111,44 @@ bool make_folder(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The files of a folder that are named as game logs, in name order.
-bool folder_logs(const std::string& folder, std::vector<std::string>* out) {
+// The files named as game logs in a folder and the folders within it, in
+// name order (a folder's files before those of its folders). A folder
+// reached again (by a link) is not read twice.
+bool folder_logs(const std::string& folder, std::vector<std::string>* out,
+                 std::vector<std::pair<dev_t, ino_t>>* seen) {
+  struct stat self;
+  if (stat(folder.c_str(), &self) == 0) {
+    const std::pair<dev_t, ino_t> id(self.st_dev, self.st_ino);
+    if (std::find(seen->begin(), seen->end(), id) != seen->end()) return true;
+    seen->push_back(id);
+  }
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return false;
   std::vector<std::string> names;
+  std::vector<std::string> folders;
   while (dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (!ends_with(name, ".rcg") && !ends_with(name, ".rcg.gz")) continue;
-    struct stat info;
+    if (name == "." || name == "..") continue;
+    const bool log_name = ends_with(name, ".rcg") || ends_with(name, ".rcg.gz");
     const std::string path = folder + "/" + name;
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(path);
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+      // A symbolic link that leads nowhere, or round in a loop.
+      if (log_name) std::fprintf(stderr, "coach: skipped %s: %s\n", path.c_str(), std::strerror(errno));
+      continue;
+    }
+    if (S_ISDIR(info.st_mode))
+      folders.push_back(path);
+    else if (log_name && S_ISREG(info.st_mode))
+      names.push_back(path);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
+  std::sort(folders.begin(), folders.end());
   out->insert(out->end(), names.begin(), names.end());
+  for (const std::string& sub : folders)
+    if (!folder_logs(sub, out, seen))
+      std::fprintf(stderr, "coach: skipped the folder %s: %s\n", sub.c_str(), std::strerror(errno));
   return true;
 }
 
@@ -143,6 +189,11 @@ int parse_options(int argc, char** argv, Options* o) {
       const long n = v != nullptr ? std::strtol(v, &end, 10) : 0;
       if (v == nullptr || *end != '\0' || n < 1 || n > 4096) return usage("--jobs takes a number from 1 up");
       o->jobs = static_cast<int>(n);
+    } else if (word == "--statistics-mode") {
+      const char* v = value("classic|exact");
+      if (v == nullptr || (std::strcmp(v, "classic") != 0 && std::strcmp(v, "exact") != 0))
+        return usage("--statistics-mode takes classic or exact");
+      // The settings reader takes it.
     } else if (word == "--truth") {
       o->truth = true;
     } else if (word == "--no-page") {
@@ -264,31 +315,112 @@ void to_queue(void* context, const char* text, size_t length) {
   r->queue->add(Message_Queue::message, text, length);
 }
 
-int replay_match(TCore* core, const Options& options, const Match_Job& job) {
+// A file the worker names, as the user finds it: in the result folder
+// unless its name says otherwise.
+std::string in_folder(const Match_Job& job, const std::string& file) {
+  if (!file.empty() && file[0] == '/') return file;
+  return job.folder + "/" + (file.compare(0, 2, "./") == 0 ? file.substr(2) : file);
+}
+
+// The match failed: one line in coach.err, and *reason for the parent's
+// line. Returns the failure status.
+int match_failed(const Match_Job& job, const std::string& why, std::string* reason) {
+  std::fprintf(stderr, "coach: %s: %s\n", job.path.c_str(), why.c_str());
+  *reason = why;
+  return 1;
+}
+
+// Each worker tells the runner on a pipe of its own, one line each, why its
+// match failed ("F REASON") and the match's figures for the index ("R
+// FIGURES"), so that a full disk cannot swallow them. The lines are short
+// beside what a pipe holds: the worker never waits on them.
+int g_channel = -1;  // in a worker: the write end
+
+void send_line(char kind, const std::string& text) {
+  if (g_channel < 0 || text.empty()) return;
+  std::string line = std::string(1, kind) + " " + text.substr(0, 2000);
+  for (size_t i = 2; i < line.size(); ++i)
+    if (line[i] == '\n' || line[i] == '\r') line[i] = ' ';
+  line += '\n';
+  ssize_t ignored = write(g_channel, line.data(), line.size());
+  (void)ignored;
+}
+
+// The match's key figures for the tournament index, from the export's
+// events and the estimator's possession counters; left team first.
+tournament::Match_Row index_figures(const Statistics_View& view, const TInfo& info, const char* mode) {
+  tournament::Match_Row row;
+  row.mode = mode;
+  row.cycles = view.last_cycle;
+  const int ours = info.side == side_left ? 0 : 1;
+  tournament::Team_Figures* const team = row.teams;
+  team[ours].name = info.our_team_name;
+  team[1 - ours].name = info.their_team_name;
+  team[ours].goals = info.our_score;
+  team[1 - ours].goals = info.their_score;
+  team[ours].possession_cycles = view.our_stats->cycles_have_ball();
+  team[1 - ours].possession_cycles = view.their_stats->cycles_have_ball();
+  for (const Export_Event& e : collect_events(view, info)) {
+    tournament::Team_Figures& t = team[e.side1 == side_left ? 0 : 1];
+    const std::string type = e.type;
+    if (type == "pass") {
+      ++t.passes;
+      if (e.success) ++t.passes_completed;
+      if (!e.success && e.has_second && e.side2 != e.side1) ++team[e.side2 == side_left ? 0 : 1].interceptions;
+    } else if (type == "dribble") {
+      ++t.dribbles;
+    } else if (type.compare(0, 5, "shot_") == 0) {
+      ++t.shots;
+      if (type == "shot_goal")
+        ++t.shots_goal;
+      else if (type == "shot_missed")
+        ++t.shots_missed;
+      else if (type == "shot_caught")
+        ++t.shots_caught;
+      else if (type == "shot_offside")
+        ++t.shots_offside;
+      else
+        ++t.shots_other;
+    }
+  }
+  return row;
+}
+
+int replay_match(TCore* core, const Options& options, const Match_Job& job, std::string* reason) {
   if (chdir(job.folder.c_str()) != 0) {
-    std::fprintf(stderr, "coach: %s: cannot enter %s: %s\n", job.path.c_str(), job.folder.c_str(),
-                 std::strerror(errno));
+    *reason = "cannot enter " + job.folder + ": " + std::strerror(errno);
     return 1;
   }
-  if (std::freopen("report.txt", "w", stdout) == nullptr || std::freopen("coach.err", "w", stderr) == nullptr)
-    return 1;
+  for (const char* name : {"report.txt", "coach.err"}) {
+    if (std::freopen(name, "w", name[0] == 'r' ? stdout : stderr) == nullptr) {
+      *reason = "cannot write " + in_folder(job, name) + ": " + std::strerror(errno);
+      return 1;
+    }
+  }
   const char* const file = job.path.c_str();
   // The settings' own messages went by once at the start; each match repeats them.
   if (!core->config_problems.empty())
     std::fprintf(stderr, "coach: %s: warning: %s\n", file, core->config_problems_text().c_str());
 
   gamelog::Game_Log_Reader reader;
-  if (!reader.open(file)) {
-    std::fprintf(stderr, "coach: %s: %s\n", file, reader.error().c_str());
-    return 1;
-  }
+  if (!reader.open(file)) return match_failed(job, reader.error(), reason);
   TCoach_Parser parser(core, core->info, &core->cycle);
+  parser.set_type_reports(false);  // the reader's notes name them, with the file
   core->parser = &parser;
   core->sbe = new TSBE(core, core->info, &core->cycle, "coachlog");
   core->make_statistics("coachlog");
   core->export_stats = true;
   // The views the feed builds carry the log's numbers, four decimals each.
   core->opponent_types.set_decimals(4);
+  core->set_world_dump_path("world.txt");
+  if ((core->exact_sbe != nullptr ? core->exact_sbe->log_file : core->sbe->log_file) == nullptr) {
+    // The result folder was made for this match: a pass log that cannot be
+    // opened there is a failed write, not a disabled log.
+    std::FILE* again = std::fopen("coachlog", "w");
+    const int error = errno;
+    if (again != nullptr) std::fclose(again);
+    return match_failed(job, "cannot write " + in_folder(job, "coachlog") + ": " + std::strerror(error), reason);
+  }
 
   Message_Queue queue;
   Replay_Context context{&queue, nullptr};
@@ -296,14 +428,15 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
   context.feed = &feed;
   if (options.side >= 0)
     feed.choose_side(options.side);
+  else if (!options.team.empty())
+    feed.choose_team(options.team.c_str());
   else
-    feed.choose_team(options.team.empty() ? core->team_name : options.team.c_str());
+    feed.choose_team_or_left(core->team_name);  // a league's log need not name our team
   gamelog::Log_Truth truth;
   std::string truth_error;
-  if (options.truth && !truth.open("truth.csv", &truth_error)) {
-    std::fprintf(stderr, "coach: %s: %s\n", file, truth_error.c_str());
-    return 1;
-  }
+  if (options.truth && !truth.open("truth.csv", &truth_error))
+    return match_failed(job, "cannot write " + in_folder(job, "truth.csv") + truth_error.substr(truth_error.find(':')),
+                        reason);
 
   // The log is read, and the messages built, in a thread of their own,
   // ahead of the chain; the reader, the feed and the truth belong to it
@@ -334,37 +467,41 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
     }
   }
   reading.join();
-  if (name_too_long) {
-    std::fprintf(stderr, "coach: %s: the team name is longer than the coach takes\n", file);
-    return 1;
-  }
-  if (!feed.error().empty()) {
-    std::fprintf(stderr, "coach: %s: %s\n", file, feed.error().c_str());
-    return 1;
-  }
-  if (reader.failed()) {
-    std::fprintf(stderr, "coach: %s: %s\n", file, reader.error().c_str());
-    return 1;
-  }
-  int status = 0;
+  if (name_too_long) return match_failed(job, "the team name is longer than the coach takes", reason);
+  if (!feed.error().empty()) return match_failed(job, feed.error(), reason);
+  if (reader.failed()) return match_failed(job, reader.error(), reason);
+  if (!feed.note().empty()) std::fprintf(stderr, "coach: %s: %s\n", file, feed.note().c_str());
   if (!reader.warning().empty()) std::fprintf(stderr, "coach: %s: warning: %s\n", file, reader.warning().c_str());
+  for (const std::vector<std::string>* notes : {&reader.notes(), &feed.notes()})
+    for (const std::string& note : *notes) std::fprintf(stderr, "coach: %s: warning: %s\n", file, note.c_str());
 
   core->log_world_summary();
-  Statistics_View view;
-  if (core->exact_sbe != nullptr) {
+  const Statistics_View view =
+      core->exact_sbe != nullptr ? statistics_view(*core->exact_sbe) : statistics_view(*core->sbe);
+  if (core->exact_sbe != nullptr)
     core->exact_sbe->log_report(true);
-    view = statistics_view(*core->exact_sbe);
-  } else {
+  else
     core->sbe->log_report(true);
-    view = statistics_view(*core->sbe);
-  }
-  if (!export_statistics(view, core, *core->info, ".")) status = 1;
+  export_statistics(view, core, *core->info, ".");
   if (core->follows_types()) core->report_opponent_types(".");
-  if (options.truth) truth.finish(reader);
-  if (status == 0 && options.page) {
+  send_line('R', tournament::encode_figures(
+                     index_figures(view, *core->info, core->exact_sbe != nullptr ? "exact" : "classic")));
+  if (options.truth) {
+    truth.finish(reader);
+    if (!truth.close(&truth_error)) {
+      std::fprintf(stderr, "coach: %s\n", truth_error.c_str());
+      core->note_output_failure("truth.csv", truth_error.substr(truth_error.find(": ") + 2));
+    }
+  }
+  core->close_world_dump();
+  core->close_pass_log();
+  std::fflush(stdout);
+  if (core->output_failures().empty() && options.page) {
     std::string problem;
-    if (!page::write_match_page(view, *core, *core->info, ".", &problem))
-      std::fprintf(stderr, "coach: %s: warning: match page not written: %s\n", file, problem.c_str());
+    if (!page::write_match_page(view, *core, *core->info, ".", &problem)) {
+      std::fprintf(stderr, "coach: cannot write %s: %s\n", page::kPageFile, problem.c_str());
+      core->note_output_failure(page::kPageFile, problem);
+    }
   }
   std::fflush(stdout);
   delete core->exact_sbe;
@@ -373,9 +510,16 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job) {
   core->sbe = nullptr;
   core->parser = nullptr;
   core->close_log_files();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  return status;
+
+  // The report is written in full, or the match failed.
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || std::fclose(stdout) != 0)
+    core->note_output_failure("report.txt", std::strerror(errno != 0 ? errno : EIO));
+  if (core->output_failures().empty()) return 0;
+  std::string why;
+  for (const std::string& failure : core->output_failures())
+    why += (why.empty() ? "cannot write " : "; cannot write ") + in_folder(job, failure);
+  return match_failed(job, why, reason);
 }
 
 // ---- The parent: result folders, workers, progress.
@@ -386,20 +530,199 @@ void print_progress(bool terminal, size_t done, size_t total, int failed) {
   std::fflush(stderr);
 }
 
-// Hands on what a worker wrote to its coach.err.
+// Hands on the messages a worker wrote to its coach.err, each naming the
+// match's file.
 void relay_errors(const Match_Job& job, bool terminal) {
   const std::string path = job.folder + "/coach.err";
   std::FILE* f = std::fopen(path.c_str(), "r");
   if (f == nullptr) return;
   char line[4096];
   bool first = true;
+  const std::string named = "coach: " + job.path + ": ";
   while (std::fgets(line, sizeof line, f) != nullptr) {
     if (std::strncmp(line, "coach: ", 7) != 0) continue;  // only the coach's own lines
     if (first && terminal) std::fputs("\r\033[K", stderr);
     first = false;
-    std::fputs(line, stderr);
+    if (std::strncmp(line, named.c_str(), named.size()) == 0)
+      std::fputs(line, stderr);
+    else
+      std::fprintf(stderr, "%s%s", named.c_str(), line + 7);
   }
   std::fclose(f);
+}
+
+// The one line of a failed match.
+void say_failed(const Match_Job& job, bool terminal, const std::string& note) {
+  std::fprintf(stderr, "%scoach: %s: %s%s\n", terminal ? "\r\033[K" : "", job.path.c_str(), job.reason.c_str(),
+               note.c_str());
+}
+
+// Empties a result folder of what an earlier run wrote there: the files
+// the runner writes, and the log texts' files the settings name inside it.
+bool clear_result_folder(const Match_Job& job, const TConfig& config, std::string* problem) {
+  std::vector<std::string> names(std::begin(kResultFiles), std::end(kResultFiles));
+  for (const char* log : {config.rlog_file, config.rerr_file})
+    if (log[0] != '\0' && std::strchr(log, '/') == nullptr && std::strcmp(log, ".") != 0 &&
+        std::strcmp(log, "..") != 0)
+      names.push_back(log);
+  for (const std::string& name : names) {
+    const std::string path = job.folder + "/" + name;
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+      *problem = "cannot clear the result folder: cannot remove " + path + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+// In the runner, once the worker has ended.
+void take_lines(Match_Job* job) {
+  if (job->channel < 0) return;
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(job->channel, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  close(job->channel);
+  job->channel = -1;
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = text.substr(start, end - start);
+    if (line.size() < 2 || line[1] != ' ') continue;
+    if (line[0] == 'F') job->reason = line.substr(2);
+    if (line[0] == 'R') job->have_figures = tournament::decode_figures(line.substr(2), &job->row);
+  }
+}
+
+// A failed match leaves no empty files behind: its coach.err, when it has
+// something to say, tells why.
+void remove_empty_files(const Match_Job& job) {
+  for (const char* name : kResultFiles) {
+    const std::string path = job.folder + "/" + name;
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) unlink(path.c_str());
+  }
+}
+
+// The tournament index in the output folder: every match a row, in the
+// order of the inputs, the inputs that are not there at the end.
+bool write_index(const std::string& out, const std::vector<Match_Job>& jobs, const std::vector<std::string>& missing,
+                 std::string* problem) {
+  std::vector<tournament::Match_Row> rows;
+  for (const Match_Job& job : jobs) {
+    tournament::Match_Row row = job.have_figures ? job.row : tournament::Match_Row();
+    row.file = job.path;
+    row.folder = job.name;
+    if (job.status < 0)
+      row.error = "not read";
+    else if (job.status != 0)
+      row.error = job.reason.empty() ? "failed" : job.reason;
+    else if (!job.have_figures)
+      row.error = "its figures did not reach the runner";
+    row.page = access((job.folder + "/match_report.html").c_str(), F_OK) == 0;
+    rows.push_back(row);
+  }
+  for (const std::string& input : missing) {
+    tournament::Match_Row row;
+    row.file = absolute(input);
+    row.error = "the file does not exist";
+    rows.push_back(row);
+  }
+  const std::pair<const char*, std::string> files[] = {{"index.csv", tournament::index_csv(rows)},
+                                                       {"teams.csv", tournament::teams_csv(rows)},
+                                                       {"index.html", tournament::index_html(rows)}};
+  for (const auto& file : files) {
+    std::string error;
+    if (!write_whole_file(out + "/" + file.first, file.second, &error)) {
+      *problem = "cannot write " + out + "/" + file.first + ": " + error;
+      return false;
+    }
+  }
+  return true;
+}
+
+// SIGINT and SIGTERM stop the whole run: the handler ends every worker
+// (with what it started) at once, the parent waits for them and then ends
+// by the same signal. A second signal kills them outright.
+volatile sig_atomic_t g_stop_signal = 0;
+volatile sig_atomic_t* g_worker_pids = nullptr;  // 0 for a free slot
+int g_worker_slots = 0;
+
+void stop_workers(int signal_number) {
+  const int how = g_stop_signal != 0 ? SIGKILL : SIGTERM;
+  if (g_stop_signal == 0) g_stop_signal = signal_number;
+  for (int i = 0; i < g_worker_slots; ++i) {
+    const pid_t pid = g_worker_pids[i];
+    if (pid <= 0) continue;
+    kill(-pid, how);
+    kill(pid, how);
+  }
+}
+
+void set_stop_handlers(void (*handler)(int)) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+void add_worker(pid_t pid) {
+  for (int i = 0; i < g_worker_slots; ++i)
+    if (g_worker_pids[i] == 0) {
+      g_worker_pids[i] = pid;
+      return;
+    }
+}
+
+void remove_worker(pid_t pid) {
+  for (int i = 0; i < g_worker_slots; ++i)
+    if (g_worker_pids[i] == pid) g_worker_pids[i] = 0;
+}
+
+// The worker process: its own process group (the parent stops it with all
+// it started), ended with the parent, then the match.
+[[noreturn]] void run_worker(TCore* core, const Options& options, const Match_Job& job, pid_t parent,
+                             const sigset_t& old_mask) {
+  set_stop_handlers(SIG_DFL);
+  setpgid(0, 0);
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(1);
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  std::string reason;
+  int status = 1;
+  try {
+    status = replay_match(core, options, job, &reason);
+  } catch (const std::system_error& e) {
+    // A thread that could not be started: a process limit.
+    const bool limit = e.code() == std::errc::resource_unavailable_try_again;
+    status = limit ? kCannotStart : 1;
+    reason = std::string(limit ? "cannot start a thread: " : "") + e.what();
+    std::fprintf(stderr, "coach: %s: %s\n", job.path.c_str(), reason.c_str());
+  } catch (const std::bad_alloc&) {
+    status = 1;
+    reason = "out of memory";
+    std::fprintf(stderr, "coach: %s: %s\n", job.path.c_str(), reason.c_str());
+  } catch (const std::exception& e) {
+    status = 1;
+    reason = e.what();
+    std::fprintf(stderr, "coach: %s: %s\n", job.path.c_str(), reason.c_str());
+  }
+  if (status == 0 && std::ferror(stderr) != 0) {
+    status = 1;
+    reason = "cannot write " + job.folder + "/coach.err: a message to it was lost";
+  }
+  if (status != 0) send_line('F', reason);
+  std::fflush(nullptr);
+  // A worker that could not start ends at once: what runs at exit (a leak
+  // checker, say) might need the very threads it could not have.
+  if (status == kCannotStart) _exit(status);
+  std::exit(status);
+}
+
+// The settings' problems bear on every match: a read match repeats them in
+// a warning line of its own, a failed one at the end of its one line.
+std::string settings_note(const TCore& core) {
+  if (core.config_problems.empty()) return std::string();
+  return " (settings: " + core.config_problems_text() + ")";
 }
 
 }  // namespace
@@ -421,12 +744,20 @@ int run_log(int argc, char** argv) {
   const int bad = parse_options(argc, argv, &options);
   if (bad != 0) return bad;
 
+  // Inputs that are not there fail before anything is made for them.
   std::vector<std::string> files;
+  std::vector<std::string> missing;
   for (const std::string& input : options.inputs) {
     struct stat info;
-    if (stat(input.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (stat(input.c_str(), &info) != 0) {
+      const int error = errno;
+      std::fprintf(stderr, "coach: %s: %s\n", absolute(input).c_str(),
+                   error == ENOENT ? "the file does not exist" : (std::string("cannot read: ") + std::strerror(error)).c_str());
+      missing.push_back(input);
+    } else if (S_ISDIR(info.st_mode)) {
       const size_t before = files.size();
-      if (!folder_logs(absolute(input), &files)) {
+      std::vector<std::pair<dev_t, ino_t>> seen;
+      if (!folder_logs(absolute(input), &files, &seen)) {
         std::fprintf(stderr, "coach: cannot read the folder %s: %s\n", input.c_str(), std::strerror(errno));
         return 1;
       }
@@ -440,6 +771,10 @@ int run_log(int argc, char** argv) {
   TTransfer link;  // never set up: nothing is sent during a replay
   TCore core(&link);
   core.get_config(argc, argv);
+  // A game log holds the exact record of every kick: the exact estimator
+  // unless the settings or the command line chose one.
+  if (!core.statistics_mode_configured) core.statistics_mode = statistics_exact;
+  const std::string note = settings_note(core);
   core.assign_types = assign_types_off;  // a replay changes no player's type
 
   const std::string out = absolute(options.out);
@@ -457,6 +792,7 @@ int run_log(int argc, char** argv) {
       unique = name + "-" + std::to_string(n);
     used.push_back(unique);
     jobs[i].folder = out + "/" + unique;
+    jobs[i].name = unique;
   }
 
   const int workers = std::max(1, std::min<int>(options.jobs > 0 ? options.jobs : available_cores(),
@@ -464,40 +800,92 @@ int run_log(int argc, char** argv) {
   const bool terminal = isatty(2) != 0;
   std::fflush(stdout);
   std::fflush(stderr);
-  size_t next = 0;
+
+  std::vector<sig_atomic_t> slots(static_cast<size_t>(workers), 0);
+  g_worker_pids = slots.data();
+  g_worker_slots = workers;
+  set_stop_handlers(&stop_workers);
+  sigset_t stop_set;
+  sigemptyset(&stop_set);
+  sigaddset(&stop_set, SIGINT);
+  sigaddset(&stop_set, SIGTERM);
+  const pid_t parent = getpid();
+
+  std::vector<size_t> waiting;  // the matches still to start, the next one last
+  for (size_t i = jobs.size(); i-- > 0;) waiting.push_back(i);
   size_t done = 0;
   int running = 0;
-  int failed = 0;
+  int failed = static_cast<int>(missing.size());
+  const size_t total = jobs.size() + missing.size();
   long peak = 0;
-  print_progress(terminal, done, jobs.size(), failed);
-  while (done < jobs.size()) {
-    while (running < workers && next < jobs.size()) {
-      Match_Job& job = jobs[next++];
+  // A worker could not start: no other starts until a running one ends;
+  // with none running, a few more tries, then the run gives up.
+  bool held_back = false;
+  int tries_alone = 0;
+  std::string cannot_start;
+  bool gave_up = false;
+  print_progress(terminal, done + missing.size(), total, failed);
+  for (;;) {
+    while (!held_back && running < workers && !waiting.empty() && g_stop_signal == 0) {
+      Match_Job& job = jobs[waiting.back()];
+      std::string problem;
       if (!make_folder(job.folder)) {
-        std::fprintf(stderr, "%scoach: %s: cannot make the folder %s: %s\n", terminal ? "\r\033[K" : "",
-                     job.path.c_str(), job.folder.c_str(), std::strerror(errno));
+        problem = "cannot make the folder " + job.folder + ": " + std::strerror(errno);
+      } else if (!clear_result_folder(job, core, &problem)) {
+      }
+      if (!problem.empty()) {
+        waiting.pop_back();
+        job.reason = problem;
         job.status = 1;
+        say_failed(job, terminal, note);
         ++failed;
         ++done;
+        print_progress(terminal, done + missing.size(), total, failed);
         continue;
       }
+      int channel[2];
+      if (pipe2(channel, O_CLOEXEC) != 0) {
+        cannot_start = std::string("cannot open a pipe to a worker: ") + std::strerror(errno);
+        held_back = true;
+        break;
+      }
+      sigset_t old_mask;
+      sigprocmask(SIG_BLOCK, &stop_set, &old_mask);
       const pid_t pid = fork();
       if (pid == 0) {
-        const int status = replay_match(&core, options, job);
-        std::fflush(nullptr);
-        std::exit(status);
+        close(channel[0]);
+        g_channel = channel[1];
+        run_worker(&core, options, job, parent, old_mask);
       }
+      close(channel[1]);
       if (pid < 0) {
-        std::fprintf(stderr, "coach: cannot start a worker: %s\n", std::strerror(errno));
-        job.status = 1;
-        ++failed;
-        ++done;
-        continue;
+        cannot_start = std::string("cannot start a worker process: ") + std::strerror(errno);
+        sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+        close(channel[0]);
+        held_back = true;
+        break;
       }
+      fcntl(channel[0], F_SETFL, O_NONBLOCK);
+      job.channel = channel[0];
+      setpgid(pid, pid);
+      add_worker(pid);
+      sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+      waiting.pop_back();
       job.pid = pid;
+      job.reason.clear();
       ++running;
     }
-    if (running == 0) break;
+    if (running == 0) {
+      if (waiting.empty() || g_stop_signal != 0) break;
+      // Nothing runs and the next match could not start.
+      if (++tries_alone > 3) {
+        gave_up = true;
+        break;
+      }
+      usleep(static_cast<useconds_t>(100000 * tries_alone));
+      held_back = false;
+      continue;
+    }
     int status = 0;
     rusage usage;
     const pid_t pid = wait4(-1, &status, 0, &usage);
@@ -505,24 +893,63 @@ int run_log(int argc, char** argv) {
       if (errno == EINTR) continue;
       break;
     }
-    for (Match_Job& job : jobs) {
+    remove_worker(pid);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      Match_Job& job = jobs[i];
       if (job.pid != pid) continue;
+      job.pid = -1;
+      take_lines(&job);
+      --running;
+      if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotStart && g_stop_signal == 0) {
+        // Tried again once another worker ends (or, alone, after a pause).
+        cannot_start = job.reason;
+        waiting.push_back(i);
+        held_back = true;
+        break;
+      }
+      if (g_stop_signal != 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) break;  // stopped, not done
+      held_back = false;
+      tries_alone = 0;
       job.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
       job.peak_kib = usage.ru_maxrss;
       peak = std::max(peak, job.peak_kib);
-      relay_errors(job, terminal);
-      if (!WIFEXITED(status))
-        std::fprintf(stderr, "coach: %s: the worker ended by signal %d\n", job.path.c_str(), WTERMSIG(status));
+      if (job.status == 0) {
+        relay_errors(job, terminal);
+      } else if (g_stop_signal == 0) {
+        if (!WIFEXITED(status))
+          job.reason = "the worker ended by signal " + std::to_string(WTERMSIG(status));
+        else if (job.reason.empty())
+          job.reason = "failed (see " + job.folder + "/coach.err)";
+        say_failed(job, terminal, note);
+        remove_empty_files(job);
+      }
       if (job.status != 0) ++failed;
-      --running;
       ++done;
-      print_progress(terminal, done, jobs.size(), failed);
+      print_progress(terminal, done + missing.size(), total, failed);
       break;
     }
   }
   if (terminal) std::fputs("\r\033[K", stderr);
-  std::fprintf(stderr, "coach --log: %zu %s read, %d failed; results in %s; peak memory of one match %ld KiB\n",
-               jobs.size() - static_cast<size_t>(failed), jobs.size() - failed == 1 ? "match" : "matches", failed,
-               out.c_str(), peak);
-  return failed == 0 ? 0 : 1;
+  if (g_stop_signal != 0) {
+    const int signal_number = g_stop_signal;
+    std::fprintf(stderr, "coach --log: stopped by signal %d; %zu of %zu matches done; results in %s\n",
+                 signal_number, done + missing.size(), total, out.c_str());
+    std::fflush(stderr);
+    set_stop_handlers(SIG_DFL);
+    raise(signal_number);
+    return 128 + signal_number;
+  }
+  const size_t read = done + missing.size() - static_cast<size_t>(failed);
+  std::string index_problem;
+  const bool indexed = write_index(out, jobs, missing, &index_problem);
+  if (!indexed) std::fprintf(stderr, "coach --log: %s\n", index_problem.c_str());
+  if (gave_up) {
+    std::fprintf(stderr,
+                 "coach --log: stopped: no worker can start (%s); %zu %s read, %d failed, %zu not read; results in %s\n",
+                 cannot_start.c_str(), read, read == 1 ? "match" : "matches", failed, waiting.size(), out.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "coach --log: %zu %s read, %d failed; results in %s; peak memory of one match %ld KiB\n", read,
+               read == 1 ? "match" : "matches", failed, out.c_str(), peak);
+  return failed == 0 && indexed ? 0 : 1;
 }

@@ -11,7 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-TTransfer::TTransfer() : port(6002), sock(-1), empty_datagram(false) {
+TTransfer::TTransfer() : port(6002), sock(-1), empty_datagram(false), cut_reported(false) {
   std::snprintf(host, sizeof host, "%s", "localhost");
   std::memset(&server_addr, 0, sizeof server_addr);
 }
@@ -87,8 +87,9 @@ int TTransfer::receive_message(char* buffer, int size) {
   for (;;) {
     sockaddr_in from;
     socklen_t from_length = sizeof from;
-    const ssize_t got = recvfrom(sock, buffer, static_cast<size_t>(size), 0, reinterpret_cast<sockaddr*>(&from),
-                                 &from_length);
+    // MSG_TRUNC: the datagram's whole length, to tell a cut one.
+    ssize_t got = recvfrom(sock, buffer, static_cast<size_t>(size), MSG_TRUNC, reinterpret_cast<sockaddr*>(&from),
+                           &from_length);
     if (got < 0) {
       if (errno == EINTR) continue;
       buffer[0] = '\0';
@@ -96,6 +97,18 @@ int TTransfer::receive_message(char* buffer, int size) {
     }
     if (from.sin_addr.s_addr != server_addr.sin_addr.s_addr) continue;  // not the server: discarded
     server_addr.sin_port = from.sin_port;
+    if (got > size) {
+      // The coach reads the first size bytes; a view loses the players
+      // after them. Said for the first such datagram only.
+      if (!cut_reported) {
+        cut_reported = true;
+        std::fprintf(stderr,
+                     "coach: a message of %zd bytes from the server is longer than the %d the coach reads: cut "
+                     "there (a view loses its players after the cut; said once)\n",
+                     got, size);
+      }
+      got = size;
+    }
     buffer[got] = '\0';
     empty_datagram = got == 0;
     return got > 0 ? 1 : 0;

@@ -21,6 +21,9 @@ class TTransfer {
   // The latest receive_message read an empty datagram from the server (its
   // result 0 then does not mean that nothing is waiting).
   bool empty_datagram;
+  // A datagram longer than the buffer was cut (one line on standard error
+  // said so).
+  bool cut_reported;
 
   TTransfer();
   TTransfer(const TTransfer&) = delete;
@@ -34,7 +37,9 @@ class TTransfer {
   // Reads one waiting datagram from the server into buffer (size + 1
   // bytes): 1 read, 0 nothing waiting or empty, -1 receive error.
   // Datagrams from any other address are discarded. The source port of
-  // each accepted datagram becomes the port commands go to.
+  // each accepted datagram becomes the port commands go to. A longer
+  // datagram is cut at size bytes; the first one cut gets a line on
+  // standard error.
   int receive_message(char* buffer, int size);
   void close_connection();
   void send_to_monitor(const dispinfo_t& disp);

@@ -19,22 +19,32 @@ struct Text_Builder {
   char* text;
   size_t size;
   size_t length = 0;
+  bool dropped = false;  // something did not fit
   Text_Builder(char* t, size_t s) : text(t), size(s) { text[0] = '\0'; }
   void add(const char* s, size_t n) {
-    if (length + n >= size) n = size - 1 - length;
+    if (length + n >= size) {
+      n = length + 1 < size ? size - 1 - length : 0;
+      dropped = true;
+    }
     std::memcpy(text + length, s, n);
     length += n;
     text[length] = '\0';
   }
   // Without the terminating zero byte, which finish() writes.
   void put(const char* s, size_t n) {
-    if (length + n >= size) n = size - 1 - length;
+    if (length + n >= size) {
+      n = length + 1 < size ? size - 1 - length : 0;
+      dropped = true;
+    }
     std::memcpy(text + length, s, n);
     length += n;
   }
   void put(const Token& t) { put(t.text, static_cast<size_t>(t.length)); }
   void put_char(char c) {
-    if (length + 1 < size) text[length++] = c;
+    if (length + 1 < size)
+      text[length++] = c;
+    else
+      dropped = true;
   }
   void add(const char* s) { add(s, std::strlen(s)); }
   void add(const Token& t) { add(t.text, static_cast<size_t>(t.length)); }
@@ -96,10 +106,15 @@ Coach_Feed::Coach_Feed(Message_Sink sink, void* context, int client_version)
       kicks_(),
       catches_(),
       counts_known_(false),
-      views_(0) {}
+      views_(0),
+      view_cut_noted_(false) {}
 
 void Coach_Feed::choose_team(const char* name) { wanted_name_ = name; }
 void Coach_Feed::choose_side(int side) { wanted_side_ = side; }
+void Coach_Feed::choose_team_or_left(const char* name) {
+  wanted_name_ = name;
+  left_when_missing_ = true;
+}
 
 void Coach_Feed::hear(int cycle, const char* word) {
   Text_Builder b(text_, sizeof text_);
@@ -126,11 +141,14 @@ void Coach_Feed::start(const Game_Log_Reader& reader) {
       error_ = "both teams are named " + wanted_name_ + ": choose one with --side";
       return;
     }
-    if (!left && !right) {
+    if (!left && !right && left_when_missing_) {
+      note_ = "team " + wanted_name_ + " is not in this log: read as the coach of the left team, " + team.names[0] +
+              " (against " + team.names[1] + ")";
+    } else if (!left && !right) {
       error_ = "team " + wanted_name_ + " is not in this log (its teams: " + team.names[0] + ", " + team.names[1] + ")";
       return;
     }
-    our_side_ = left ? 0 : 1;
+    our_side_ = left || !right ? 0 : 1;
   }
   emit(our_side_ == 0 ? "(init l ok)" : "(init r ok)");
   for (const std::string& line : header_) emit(line.c_str());
@@ -225,7 +243,8 @@ const std::string& Coach_Feed::prefix_of(int side, int index, bool goalie) {
 void Coach_Feed::view(const Log_Show& show) {
   const int current = 1 - previous_view_;
   char* const text = views_text_[current];
-  Text_Builder b(text, sizeof views_text_[current]);
+  // One byte is kept for the view's closing parenthesis.
+  Text_Builder b(text, sizeof views_text_[current] - 1);
   b.add("(see_global ");
   b.add_int(show.cycle);
   b.add(" ((g r) 52.5 0) ((g l) -52.5 0) ((b) ");
@@ -233,10 +252,15 @@ void Coach_Feed::view(const Log_Show& show) {
   b.put_char(')');
   const size_t players_start = b.length;
   previous_written_.clear();
+  int left_out = 0;
   for (int side = 0; side < 2; ++side) {
     for (int i = 0; i < kTeamSize; ++i) {
       const Log_Player& p = show.players[side][i];
       if (!p.listed || p.state == 0) continue;
+      if (b.dropped) {
+        ++left_out;
+        continue;
+      }
       const size_t player_start = b.length;
       const std::string& prefix = prefix_of(side, i, (p.state & kStateGoalie) != 0);
       b.put(prefix.data(), prefix.size());
@@ -267,14 +291,31 @@ void Coach_Feed::view(const Log_Show& show) {
       else if (version_ >= 14 && (p.state & kStateYellowCard) != 0)
         b.add(" y");
       b.add_char(')');
+      if (b.dropped) {
+        // A player who does not fit whole is left out with all after him,
+        // and the view stays closed.
+        b.length = player_start;
+        text[player_start] = '\0';
+        ++left_out;
+        continue;
+      }
       previous_written_.push_back(Written_Player{player_start - players_start, b.length - player_start, x_at, y_at,
                                                  p.x_text.length, p.y_text.length});
     }
   }
+  if (left_out > 0 && !view_cut_noted_) {
+    view_cut_noted_ = true;
+    notes_.push_back("the view of cycle " + std::to_string(show.cycle) + " is longer than the " +
+                     std::to_string(sizeof views_text_[current]) + " bytes a view is built in: " +
+                     std::to_string(left_out) + (left_out == 1 ? " player" : " players") +
+                     " left out of it (said for the first such view only)");
+  }
   previous_view_ = current;
   previous_players_ = players_start;
   previous_length_ = b.length - players_start;
-  b.add_char(')');
+  // The byte kept for it: the builder stopped two bytes short of the end.
+  text[b.length++] = ')';
+  text[b.length] = '\0';
   emit(text, b.length);
   ++views_;
 }

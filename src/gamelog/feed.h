@@ -37,12 +37,19 @@ class Coach_Feed {
   // the first item.
   void choose_team(const char* name);
   void choose_side(int side);
+  // By name, but a log without that team is read as the left team's coach,
+  // which note() then says.
+  void choose_team_or_left(const char* name);
+  const std::string& note() const { return note_; }
 
   // One item the reader has just read; false when the match cannot be told
   // (our team is not in it), with error().
   bool take(const Game_Log_Reader& reader, Item_Kind kind);
 
   const std::string& error() const { return error_; }
+  // Remarks that leave the match told, one line each: a view too long for
+  // its buffer, whose last players were left out (said for the first).
+  const std::vector<std::string>& notes() const { return notes_; }
   // Known once the first team line is read.
   int our_side() const { return our_side_; }
   const char* team_name(int side) const { return names_[side]; }
@@ -67,6 +74,8 @@ class Coach_Feed {
   int our_side_;
   bool started_;
   std::string error_;
+  bool left_when_missing_ = false;
+  std::string note_;
   char names_[2][kNameSize];
   std::vector<std::string> header_;  // parameter lines before our side is known
   bool mode_pending_;
@@ -95,6 +104,8 @@ class Coach_Feed {
   int catches_[2][kTeamSize];
   bool counts_known_;
   long views_;
+  std::vector<std::string> notes_;
+  bool view_cut_noted_;
   char text_[16384];
 };
 

@@ -2,8 +2,15 @@
 // cursor that stops at the end of its line.
 #include "reader.h"
 
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace gamelog {
 
@@ -11,6 +18,9 @@ namespace {
 
 const size_t kBufferSize = 2 * Game_Log_Reader::kMaxLine;
 const size_t kReadSize = 64 * 1024;
+// Bytes after the buffer's end that a 16-byte load at a line's last byte
+// may touch; zero, and never part of a line.
+const size_t kBufferSlack = 16;
 
 // ---- Cursor helpers. Every line ends with a zero byte (its line end is
 // ---- overwritten), which no digit, blank or parenthesis test accepts: the
@@ -218,6 +228,27 @@ bool word(Cursor& c, char* out, size_t size) {
   return c.p > start;
 }
 
+// The first ')' in [p, end), or null. The lists it looks through are a few
+// bytes long: an inline 16-byte compare finds most in one step, where a
+// call of memchr costs more than the search. The loads stay inside the
+// buffer's slack.
+inline const char* find_close(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i close = _mm_set1_epi8(')');
+  for (; p < end; p += 16) {
+    const unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), close)));
+    if (mask != 0) {
+      const char* const found = p + __builtin_ctz(mask);
+      return found < end ? found : nullptr;  // bytes after the line's end are no part of it
+    }
+  }
+  return nullptr;
+#else
+  return static_cast<const char*>(std::memchr(p, ')', static_cast<size_t>(end - p)));
+#endif
+}
+
 }  // namespace
 
 double number_value(const Token& token) {
@@ -231,7 +262,7 @@ double number_value(const Token& token) {
 }
 
 Game_Log_Reader::Game_Log_Reader()
-    : buffer_(new char[kBufferSize + 1]),
+    : buffer_(new char[kBufferSize + 1 + kBufferSlack]),
       start_(0),
       end_(0),
       source_done_(false),
@@ -239,6 +270,7 @@ Game_Log_Reader::Game_Log_Reader()
       line_length_(0),
       line_number_(0),
       last_line_cut_(false),
+      types_noted_(false),
       match_ended_(false),
       last_cycle_(0),
       message_cycle_(0),
@@ -253,6 +285,7 @@ Game_Log_Reader::Game_Log_Reader()
       simulator_step_(100),
       half_time_(300) {
   buffer_[0] = '\0';
+  std::memset(buffer_ + kBufferSize + 1, 0, kBufferSlack);
 }
 
 Game_Log_Reader::~Game_Log_Reader() { delete[] buffer_; }
@@ -307,7 +340,7 @@ bool Game_Log_Reader::next_line() {
       return false;
     }
     if (got == 0) {
-      source_done_ = true;
+      source_ended();
       if (source_.cut_short() && warning_.empty())
         warning_ = "cut short after line " + std::to_string(line_number_) +
                    ": the compressed data end before their end mark";
@@ -315,6 +348,14 @@ bool Game_Log_Reader::next_line() {
     end_ += static_cast<size_t>(got);
     buffer_[end_] = '\0';
   }
+}
+
+void Game_Log_Reader::source_ended() {
+  source_done_ = true;
+  const long long trailing = source_.trailing_bytes();
+  if (trailing > 0)
+    notes_.push_back(std::to_string(trailing) + (trailing == 1 ? " byte" : " bytes") +
+                     " after the compressed data start no gzip member: passed over");
 }
 
 bool Game_Log_Reader::open(const char* path) {
@@ -335,7 +376,7 @@ bool Game_Log_Reader::read_header() {
       error_ = source_.error();
       return false;
     }
-    if (got == 0) source_done_ = true;
+    if (got == 0) source_ended();
     end_ += static_cast<size_t>(got);
   }
   buffer_[end_] = '\0';
@@ -466,29 +507,27 @@ bool Game_Log_Reader::parse_show() {
       p.pointing = true;
     }
     for (int& count : p.counts) count = 0;
-    // The lists after the numbers ((v h 180) (fp 0 0) (s ...) (f l 1))
-    // hold no 'c'; the command counts "(c ...)" close the player.
-    const char* counts = c.p;
+    // The lists after the numbers, (v h 180) (fp 0 0) (s ...) (f l 1),
+    // none nested, each passed over up to its ')'; the command counts
+    // "(c ...)", when there, come last. No scan leaves the player, so a
+    // line costs its length whatever its players hold.
+    const char* counts = nullptr;
     for (;;) {
-      counts = static_cast<const char*>(std::memchr(counts, 'c', static_cast<size_t>(c.end - counts)));
-      if (counts == nullptr || (counts > c.p && counts[-1] == '(' && counts[1] == ' ')) break;
-      ++counts;
-    }
-    if (counts == nullptr) {
-      // A player without counts: his lists end at the player's ')'.
-      for (;;) {
-        skip_blanks(c);
-        if (c.at_end() || *c.p != '(') break;
-        const char* close = static_cast<const char*>(std::memchr(c.p, ')', static_cast<size_t>(c.end - c.p)));
-        if (close == nullptr) return fail("malformed show: player details not closed");
-        c.p = close + 1;
+      skip_blanks(c);
+      if (c.at_end() || *c.p != '(') break;
+      if (c.p[1] == 'c' && c.p[2] == ' ') {
+        counts = c.p;
+        break;
       }
-    } else {
+      const char* close = find_close(c.p + 1, c.end);
+      if (close == nullptr) return fail("malformed show: player details not closed");
+      c.p = close + 1;
+    }
+    if (counts != nullptr) {
       // Up to the tackle count: the ones after it are not needed.
       // Counts are digits with one blank between them; the loop stops at
       // anything else, and more than 9 digits saturate.
-      const char* d = counts + 1;
-      if (*d == ' ') ++d;
+      const char* d = counts + 3;
       for (int i = 0; i <= count_tackle; ++i) {
         unsigned v = 0;
         const char* const first = d;
@@ -497,8 +536,7 @@ bool Game_Log_Reader::parse_show() {
         if (*d != ' ') break;
         ++d;
       }
-      c.p = d;
-      const char* close = static_cast<const char*>(std::memchr(c.p, ')', static_cast<size_t>(c.end - c.p)));
+      const char* close = find_close(d, c.end);
       if (close == nullptr) return fail("malformed show: command counts not closed");
       c.p = close + 1;
     }
@@ -597,12 +635,39 @@ void Game_Log_Reader::parse_server_param() {
 void Game_Log_Reader::parse_player_type() {
   Log_Player_Type t;
   int id = -1;
+  // The values the statistics of a type rest on, checked as the coach's
+  // parser checks them: a size, margin, kick noise, kick power rate or speed
+  // below 0, a decay outside 0..1, or one that is not a finite number.
+  struct Checked {
+    const char* name;
+    double value, lowest, highest;
+  } checked[] = {{"player_size", t.player_size, 0, HUGE_VAL},   {"kickable_margin", t.kickable_margin, 0, HUGE_VAL},
+                 {"kick_rand", 0.1, 0, HUGE_VAL},               {"kick_power_rate", 0.027, 0, HUGE_VAL},
+                 {"player_speed_max", 1.05, 0, HUGE_VAL},       {"player_decay", 0.4, 0, 1}};
   each_parameter(line_, line_length_, 13, [&](const char* name, double value) {
     if (std::strcmp(name, "id") == 0) id = clamped_int(value);
     else if (std::strcmp(name, "player_size") == 0) t.player_size = value;
     else if (std::strcmp(name, "kickable_margin") == 0) t.kickable_margin = value;
+    for (Checked& c : checked)
+      if (std::strcmp(name, c.name) == 0) c.value = value;
   });
   if (id < 0 || id >= kMaxPlayerTypes) return;
+  for (const Checked& c : checked) {
+    if (c.value >= c.lowest && c.value <= c.highest && std::isfinite(c.value)) continue;
+    // Its players count with the server's parameters, as players of a type
+    // the log does not describe.
+    types_[id] = Log_Player_Type();
+    if (!types_noted_) {
+      types_noted_ = true;
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "player type %d has an impossible %s (%g): its values are not taken (said for the first such "
+                    "type only)",
+                    id, c.name, c.value);
+      notes_.push_back(text);
+    }
+    return;
+  }
   t.known = true;
   types_[id] = t;
 }

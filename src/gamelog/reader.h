@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "source.h"
 
@@ -98,7 +99,10 @@ struct Log_Play_Mode {
   char mode[kNameSize] = {};
 };
 
-// What the statistics need of a player type.
+// What the statistics need of a player type. A type whose values cannot be
+// (a negative size or kickable margin, a decay outside 0..1, ...: see
+// parse_player_type) is not taken: its players count with the server's
+// parameters.
 struct Log_Player_Type {
   bool known = false;
   double player_size = 0.3;
@@ -136,6 +140,10 @@ class Game_Log_Reader {
   const std::string& error() const { return error_; }
   // At most one: the file was cut short (everything before the cut was read).
   const std::string& warning() const { return warning_; }
+  // Remarks about a file that stays readable, one line each, at most one of
+  // a kind: bytes after the compressed data that start no gzip member
+  // (passed over), player types whose values cannot be (not taken).
+  const std::vector<std::string>& notes() const { return notes_; }
   long line_number() const { return line_number_; }
 
   // The current line without its line end (parameter and type lines are
@@ -175,6 +183,7 @@ class Game_Log_Reader {
   bool parse_message();
   void parse_server_param();
   void parse_player_type();
+  void source_ended();
 
   Log_Source source_;
   char* buffer_;
@@ -187,6 +196,8 @@ class Game_Log_Reader {
   bool last_line_cut_;
   std::string error_;
   std::string warning_;
+  std::vector<std::string> notes_;
+  bool types_noted_;
   std::string path_;
   bool match_ended_;
   int last_cycle_;

@@ -1,7 +1,8 @@
 // Plain and gzip game log files as one stream of text. gzip members are
 // inflated with ISA-L's streaming inflate when the build found it, else with
 // zlib; several members one after another are read as one text, as gzip
-// itself does.
+// itself does, and bytes after the last member that start no member are
+// counted and passed over (gzip warns of them the same way).
 #include "source.h"
 
 #include <cerrno>
@@ -85,6 +86,7 @@ Log_Source::Log_Source()
       cut_short_(false),
       at_end_(false),
       file_bytes_(0),
+      trailing_bytes_(0),
       inflater_(nullptr),
       pipeline_(nullptr),
       input_(nullptr),
@@ -100,7 +102,7 @@ Log_Source::~Log_Source() {
       pipeline_->stop = true;
     }
     pipeline_->changed.notify_all();
-    pipeline_->thread.join();
+    if (pipeline_->thread.joinable()) pipeline_->thread.join();  // not when its start failed
     delete pipeline_;
   }
   if (file_ != nullptr) std::fclose(file_);
@@ -231,17 +233,29 @@ bool Log_Source::fill_input() {
   return got > 0;
 }
 
+// Counts the bytes left after the last member, to the end of the file;
+// false when the file cannot be read.
+bool Log_Source::pass_over_trailing_bytes() {
+  for (;;) {
+    trailing_bytes_ += static_cast<long long>(input_end_ - input_start_);
+    input_start_ = input_end_;
+    if (at_end_) return true;
+    fill_input();
+    if (!error_.empty()) return false;
+  }
+}
+
 long Log_Source::read_compressed(char* buffer, size_t size) {
   size_t produced = 0;
   while (produced == 0) {
     if (inflater_->member_done) {
-      // Another member may follow; anything else after the end is ignored,
-      // as gzip ignores trailing zeros.
+      // Another member may follow; anything else after the end is counted
+      // and passed over.
       if (input_end_ - input_start_ < 2 && !at_end_) fill_input();
       if (!error_.empty()) return -1;
       if (input_end_ - input_start_ < 2 || input_[input_start_] != kGzipMagic0 ||
           input_[input_start_ + 1] != kGzipMagic1)
-        return 0;
+        return pass_over_trailing_bytes() ? 0 : -1;
       inflater_->start();
     }
     if (input_start_ == input_end_) {

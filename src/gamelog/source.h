@@ -26,6 +26,10 @@ class Log_Source {
   long read(char* buffer, size_t size);
   // The compressed stream ended before its end mark: the file was cut short.
   bool cut_short() const { return cut_short_; }
+  // Bytes after the last gzip member that start no further member: passed
+  // over, as gzip passes over them (it reads every member that follows,
+  // and so does this source). Known once read() has returned 0.
+  long long trailing_bytes() const { return trailing_bytes_; }
   bool compressed() const { return compressed_; }
   const std::string& error() const { return error_; }
   // Bytes read from the file so far (compressed bytes for a gzip file).
@@ -38,12 +42,14 @@ class Log_Source {
   long read_plain(char* buffer, size_t size);
   long read_compressed(char* buffer, size_t size);
   bool fill_input();
+  bool pass_over_trailing_bytes();
 
   std::FILE* file_;
   bool compressed_;
   bool cut_short_;
   bool at_end_;
   long long file_bytes_;
+  long long trailing_bytes_;
   std::string error_;
   Inflater* inflater_;
   Pipeline* pipeline_;

@@ -119,7 +119,20 @@ Log_Truth::~Log_Truth() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+bool Log_Truth::close(std::string* error) {
+  if (file_ == nullptr) return true;
+  errno = 0;
+  const bool failed = std::ferror(file_) != 0;
+  const bool closed = std::fclose(file_) == 0;
+  const int code = write_error_ != 0 ? write_error_ : errno != 0 ? errno : EIO;
+  file_ = nullptr;
+  if (!failed && closed) return true;
+  *error = "cannot write " + path_ + ": " + std::strerror(code);
+  return false;
+}
+
 bool Log_Truth::open(const char* path, std::string* error) {
+  path_ = path;
   file_ = std::fopen(path, "w");
   if (file_ == nullptr) {
     *error = std::string("cannot write ") + path + ": " + std::strerror(errno);
@@ -128,6 +141,29 @@ bool Log_Truth::open(const char* path, std::string* error) {
   std::fprintf(file_, "%s\n", kTruthHeader);
   return true;
 }
+
+namespace {
+// At most limit characters of text into out (room for 2 * limit + 3) as one
+// CSV field: as it stands, or between double quotes, a quote doubled, when
+// it holds a comma, a quote or a line end.
+void csv_field(const char* text, size_t limit, char* out) {
+  size_t n = 0;
+  while (n < limit && text[n] != '\0') ++n;
+  if (std::strcspn(text, ",\"\r\n") >= n) {
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+    return;
+  }
+  size_t at = 0;
+  out[at++] = '"';
+  for (size_t i = 0; i < n; ++i) {
+    if (text[i] == '"') out[at++] = '"';
+    out[at++] = text[i];
+  }
+  out[at++] = '"';
+  out[at] = '\0';
+}
+}  // namespace
 
 void write_truth_row(std::FILE* file, int cycle, const char* event, int side, int unum, const double* pos,
                      const double* vel, int other_side, int other_unum, const char* detail, long value,
@@ -145,13 +181,19 @@ void write_truth_row(std::FILE* file, int cycle, const char* event, int side, in
   if (vel != nullptr) std::snprintf(vel_text, sizeof vel_text, "%.6g,%.6g", vel[0], vel[1]);
   char value_text[24] = "";
   if (has_value) std::snprintf(value_text, sizeof value_text, "%ld", value);
-  std::fprintf(file, "%d,%s,%s,%s,%s,%s,%s,%s,%.40s,%s\n", cycle, event, side_text, unum_text, pos_text, vel_text,
-               other_text, other_unum_text, detail, value_text);
+  // The detail holds names and words of the log as they stand (at most 40
+  // characters of them): quoted as CSV quotes, when they need it, so that a
+  // row always has its twelve fields.
+  char detail_text[2 * 40 + 3];
+  csv_field(detail, 40, detail_text);
+  std::fprintf(file, "%d,%s,%s,%s,%s,%s,%s,%s,%s,%s\n", cycle, event, side_text, unum_text, pos_text, vel_text,
+               other_text, other_unum_text, detail_text, value_text);
 }
 
 void Log_Truth::row(int cycle, const char* event, int side, int unum, const double* pos, const double* vel,
                     int other_side, int other_unum, const char* detail, long value, bool has_value) {
   write_truth_row(file_, cycle, event, side, unum, pos, vel, other_side, other_unum, detail, value, has_value);
+  if (write_error_ == 0 && file_ != nullptr && std::ferror(file_)) write_error_ = errno != 0 ? errno : EIO;
 }
 
 void count_truth_pass(const char* outcome, Truth_Team_Counts* team, Truth_Player_Counts* kicker,
@@ -472,7 +514,7 @@ void Log_Truth::finish(const Game_Log_Reader& reader) {
   char score[32];
   std::snprintf(score, sizeof score, "%d-%d", reader.team().score[0], reader.team().score[1]);
   row(now, "end", -1, 0, nullptr, nullptr, -1, 0, score, 0, false);
-  if (file_ != nullptr) std::fflush(file_);
+  if (file_ != nullptr && std::fflush(file_) != 0 && write_error_ == 0) write_error_ = errno != 0 ? errno : EIO;
 }
 
 }  // namespace gamelog

@@ -134,6 +134,9 @@ class Log_Truth {
   void take(const Game_Log_Reader& reader, Item_Kind kind);
   // Closes what is still open, writes the counters and the end line.
   void finish(const Game_Log_Reader& reader);
+  // Closes the file; false, with the file and the reason in *error, when a
+  // row could not be written in full.
+  bool close(std::string* error);
 
   const Truth_Team_Counts& team(int side) const { return teams_[side]; }
   const Truth_Player_Counts& player(int side, int unum) const { return players_[side][unum - 1]; }
@@ -164,6 +167,8 @@ class Log_Truth {
   void end_at_touch(const Game_Log_Reader& reader, const Touch* touches, int count, int cycle);
 
   std::FILE* file_ = nullptr;
+  std::string path_;
+  int write_error_ = 0;  // the first failed write's errno
   Truth_Team_Counts teams_[2];
   Truth_Player_Counts players_[2][kTeamSize];
   Movement move_;

@@ -156,13 +156,17 @@ void append_team_data(std::string* out, const Match& match, int t) {
   append(out, ",\"ours\":%s,\"score\":%d,\"possession\":[", team.ours ? "true" : "false", team.score);
   std::vector<int> slices(static_cast<size_t>(slice_count(match.cycles)), 0);
   for (const Cycle_Run& run : team.ball_runs) {
-    for (int c = run.first; c <= run.last; ++c) {
-      const int s = std::min(slice_of(c), static_cast<int>(slices.size()) - 1);
+    // A run holds no more cycles than views came, and its last may be the
+    // largest cycle a log can name: the counter is wider than the cycles.
+    for (long long c = run.first; c <= run.last; ++c) {
+      const int s = std::min(slice_of(static_cast<int>(c)), static_cast<int>(slices.size()) - 1);
       ++slices[static_cast<size_t>(s)];
     }
     // A cycle counted twice (it came twice) counts twice here too.
-    const int extra = run.cycles - (run.last - run.first + 1);
-    if (extra > 0) slices[static_cast<size_t>(std::min(slice_of(run.last), static_cast<int>(slices.size()) - 1))] += extra;
+    const long long extra = run.cycles - (static_cast<long long>(run.last) - run.first + 1);
+    if (extra > 0)
+      slices[static_cast<size_t>(std::min(slice_of(run.last), static_cast<int>(slices.size()) - 1))] +=
+          static_cast<int>(extra);
   }
   for (size_t i = 0; i < slices.size(); ++i) append(out, "%s%d", i == 0 ? "" : ",", slices[i]);
   out->append("],\"goals\":[");

@@ -3,6 +3,7 @@
 #include "parser.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -820,6 +821,30 @@ const Named_Field<Player_Type_Info, float> kPlayerTypeFields[] = {
     {"catchable_area_l_stretch", &Player_Type_Info::catchable_area_l_stretch},
 };
 
+// The name of the first value the statistics of a type rest on that cannot
+// be (and the value), or null: a size, margin, kick noise, kick power rate
+// or speed below 0, a decay outside 0..1, or one that is not finite.
+const char* impossible_type_value(const Player_Type_Info& type, float* value) {
+  struct Range {
+    const char* name;
+    float Player_Type_Info::*field;
+    float lowest, highest;
+  };
+  static const Range kRanges[] = {
+      {"player_size", &Player_Type_Info::player_size, 0.0f, HUGE_VALF},
+      {"kickable_margin", &Player_Type_Info::kickable_margin, 0.0f, HUGE_VALF},
+      {"kick_rand", &Player_Type_Info::kick_rand, 0.0f, HUGE_VALF},
+      {"kick_power_rate", &Player_Type_Info::kick_power_rate, 0.0f, HUGE_VALF},
+      {"player_speed_max", &Player_Type_Info::player_speed_max, 0.0f, HUGE_VALF},
+      {"player_decay", &Player_Type_Info::player_decay, 0.0f, 1.0f},
+  };
+  for (const Range& r : kRanges) {
+    *value = type.*r.field;
+    if (!(*value >= r.lowest && *value <= r.highest) || !std::isfinite(*value)) return r.name;
+  }
+  return nullptr;
+}
+
 const Named_Field<Server_Param_Info, float> kServerParamFields[] = {
     {"ball_size", &Server_Param_Info::ball_size},
     {"ball_decay", &Server_Param_Info::ball_decay},
@@ -888,8 +913,20 @@ void TCoach_Parser::parse_player_type_msg(const char* text) {
   Player_Type_Info& type = info_->player_types[id];
   type = Player_Type_Info();
   read_named_values(p, kPlayerTypeFields, &type);
-  type.known = true;
   if (id >= info_->player_type_count) info_->player_type_count = id + 1;
+  float value = 0.0f;
+  const char* const bad = impossible_type_value(type, &value);
+  if (bad != nullptr) {
+    type = Player_Type_Info();
+    if (type_reports_ && !type_reported_)
+      std::fprintf(stderr,
+                   "coach: player type %d has an impossible %s (%g): its values are not taken (said for the first "
+                   "such type only)\n",
+                   id, bad, static_cast<double>(value));
+    type_reported_ = true;
+    return;
+  }
+  type.known = true;
 }
 
 // (server_param (audio_cut_dist 50)(auto_mode 1)...(ball_decay 0.94)...).

@@ -41,6 +41,12 @@ class TCoach_Parser {
   void parse_server_param_msg(const char* text);
   void parse_player_param_msg(const char* text);
   void parse_change_player_type(const char* text);
+  // A player type whose values cannot be (a negative size, kickable margin,
+  // kick noise, kick power rate or speed, a decay outside 0..1, one of them
+  // not a finite number) is not taken: the statistics treat it as a type the server did
+  // not describe. One line on standard error says so for the first such
+  // type, unless the caller says it itself (the offline run names the file).
+  void set_type_reports(bool on) { type_reports_ = on; }
 
   // Tokenizer: tokens end at a blank, ')' or the end of the text; no call
   // moves the cursor past the end of the text.
@@ -74,6 +80,8 @@ class TCoach_Parser {
   TConfig* config_;
   TInfo* info_;
   int* cycle_;
+  bool type_reports_ = true;
+  bool type_reported_ = false;
 };
 
 #endif

@@ -413,5 +413,15 @@ bool export_statistics(const Statistics_View& sbe, TConfig* config, const TInfo&
     line.pop_back();
   }
   config->rlog(line.c_str(), true);
+  // A file that was asked for and not written fails the run; standard error
+  // names it too.
+  if (!events_ok) {
+    std::fprintf(stderr, "coach: cannot write %s: %s\n", events_path.c_str(), events_error.c_str());
+    config->note_output_failure(events_path, events_error);
+  }
+  if (!summary_ok) {
+    std::fprintf(stderr, "coach: cannot write %s: %s\n", summary_path.c_str(), summary_error.c_str());
+    config->note_output_failure(summary_path, summary_error);
+  }
   return events_ok && summary_ok;
 }

@@ -73,6 +73,8 @@ TSBE::~TSBE() {
   if (log_file != nullptr) std::fclose(log_file);
 }
 
+void TSBE::close_log() { close_pass_log(config_, &log_file, pass_log_path_); }
+
 // ---- ball history ----
 
 Ball_State TSBE::get_ball_state(int k) const {
@@ -331,7 +333,7 @@ void TSBE::save_pass() {
 void TSBE::write_pass_line(int pass_cycle, bool success) {
   if (log_file == nullptr || *cycle_ == 0) return;
   if (pass_cycle < 0 || pass_cycle > kLastLoggedCycle) return;
-  write_pass_log_line(&log_file, pass_log_path_, pass_cycle - 1, success);
+  write_pass_log_line(config_, &log_file, pass_log_path_, pass_cycle - 1, success);
 }
 
 void TSBE::finish_incomplete_pass(bool became_pass) {

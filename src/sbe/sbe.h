@@ -51,6 +51,9 @@ class TSBE {
   // path means no pass log (and no message).
   TSBE(TConfig* config, const TInfo* info, const int* cycle, const char* pass_log_path = "./datacomp/coachlog");
   ~TSBE();
+  // Closes the pass log at the end of the run; a failed close is said and
+  // noted among the config's output failures.
+  void close_log();
   TSBE(const TSBE&) = delete;
   TSBE& operator=(const TSBE&) = delete;
 

@@ -58,6 +58,8 @@ TSBE_Exact::~TSBE_Exact() {
   if (log_file != nullptr) std::fclose(log_file);
 }
 
+void TSBE_Exact::close_log() { close_pass_log(config_, &log_file, pass_log_path_); }
+
 Team_Side TSBE_Exact::side_of(Team_Value team) const {
   if (team == our_team) return info_->side;
   return info_->side == side_left ? side_right : side_left;
@@ -495,7 +497,7 @@ void TSBE_Exact::start_movement(const Exact_Step& step, const Touch& touch) {
 void TSBE_Exact::write_pass_line(const Exact_Step& step, int start_cycle, bool success) {
   if (log_file == nullptr || step.cycle == 0) return;
   if (start_cycle < 0 || start_cycle > kLastLoggedCycle) return;
-  write_pass_log_line(&log_file, pass_log_path_, start_cycle, success);
+  write_pass_log_line(config_, &log_file, pass_log_path_, start_cycle, success);
 }
 
 // outcome is a Pass_Outcome; the receiver only for a pass that reached a

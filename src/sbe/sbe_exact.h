@@ -92,6 +92,9 @@ class TSBE_Exact {
   // As TSBE: the settings, the world state, the current cycle, the pass log.
   TSBE_Exact(TConfig* config, const TInfo* info, const int* cycle, const char* pass_log_path = "./datacomp/coachlog");
   ~TSBE_Exact();
+  // Closes the pass log at the end of the run; a failed close is said and
+  // noted among the config's output failures.
+  void close_log();
   TSBE_Exact(const TSBE_Exact&) = delete;
   TSBE_Exact& operator=(const TSBE_Exact&) = delete;
 

@@ -36,7 +36,10 @@ void set_up_grids(const TConfig* config, TSBEGrid* start, TSBEGrid* end) {
 
 void Team_Info::add_cycles_have_ball(int cycle) {
   ++cycles_have_ball_;
-  if (!ball_runs_.empty() && (ball_runs_.back().last == cycle || ball_runs_.back().last + 1 == cycle)) {
+  // The step after the run's last one, written so that no cycle (the
+  // server's time is any integer it sends) overflows.
+  if (!ball_runs_.empty() && (ball_runs_.back().last == cycle || (cycle > ball_runs_.back().last &&
+                                                                  cycle - 1 == ball_runs_.back().last))) {
     ball_runs_.back().last = cycle;
     ++ball_runs_.back().cycles;
   } else {
@@ -261,13 +264,29 @@ std::FILE* open_pass_log(TConfig* config, const char* path) {
   return file;
 }
 
-void write_pass_log_line(std::FILE** file, const std::string& path, int cycle, bool success) {
+namespace {
+void pass_log_failed(TConfig* config, const std::string& path, int error) {
+  std::fprintf(stderr, "coach: cannot write the pass log %s: %s; the later passes are not logged\n", path.c_str(),
+               std::strerror(error));
+  config->note_output_failure(path, std::strerror(error));
+}
+}  // namespace
+
+void write_pass_log_line(TConfig* config, std::FILE** file, const std::string& path, int cycle, bool success) {
   if (*file == nullptr) return;
   const bool written = std::fprintf(*file, success ? "%d 1\n" : "%d 0\n", cycle) > 0;
   if (written && std::fflush(*file) == 0) return;
   const int error = errno;
-  std::fprintf(stderr, "coach: cannot write the pass log %s: %s; the later passes are not logged\n", path.c_str(),
-               std::strerror(error));
+  pass_log_failed(config, path, error);
   std::fclose(*file);
   *file = nullptr;
+}
+
+void close_pass_log(TConfig* config, std::FILE** file, const std::string& path) {
+  if (*file == nullptr) return;
+  const bool failed = std::ferror(*file) != 0;
+  const int closed = std::fclose(*file);
+  const int error = errno;
+  *file = nullptr;
+  if (failed || closed != 0) pass_log_failed(config, path, closed != 0 ? error : EIO);
 }

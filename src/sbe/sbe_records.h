@@ -450,8 +450,12 @@ std::FILE* open_pass_log(TConfig* config, const char* path);
 
 // One pass-log line "CYCLE 1" or "CYCLE 0", flushed at once so that a killed
 // run loses no line. A failed write (a full disk or the like) is said once on
-// standard error and the log is closed (*file becomes null); the lines
-// written so far stay.
-void write_pass_log_line(std::FILE** file, const std::string& path, int cycle, bool success);
+// standard error, noted among the config's output failures, and the log is
+// closed (*file becomes null); the lines written so far stay.
+void write_pass_log_line(TConfig* config, std::FILE** file, const std::string& path, int cycle, bool success);
+
+// Closes the pass log at the end of the run (*file becomes null); a failed
+// close is said and noted as a failed write is.
+void close_pass_log(TConfig* config, std::FILE** file, const std::string& path);
 
 #endif

@@ -434,12 +434,16 @@ TEST(ConfigKeys, EveryKeySetsOnlyItsOwnField) {
       }
     }
 
-    // Nothing else changed, except the mark that a port was configured.
+    // Nothing else changed, except the mark that a port or a statistics
+    // mode was configured.
     const size_t begin = offset_in(subject, field.at);
     const size_t end = begin + field.size;
     const size_t marked = offset_in(subject, &(*subject).port_configured);
+    const size_t mode_marked = offset_in(subject, &(*subject).statistics_mode_configured);
     for (size_t i = 0; i < sizeof(TConfig); ++i) {
-      if ((i >= begin && i < end) || (std::string(k.key) == "port" && i == marked)) continue;
+      if ((i >= begin && i < end) || (std::string(k.key) == "port" && i == marked) ||
+          (std::string(k.key) == "statistics_mode" && i == mode_marked))
+        continue;
       if (reference.bytes()[i] != subject.bytes()[i]) {
         ADD_FAILURE() << "byte " << i << " of the record changed";
         break;

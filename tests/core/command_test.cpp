@@ -212,15 +212,24 @@ TEST(Link, LongDatagramIsCutAtTheBufferSize) {
   link.send_message("(init Kolvado (version 8.05))");
   Datagram d;
   ASSERT_TRUE(server.receive(&d, 2.0));
-  server.send_raw(std::string(9000, 'x'));
+  // Two long ones: each is cut, the first one cut is said on standard
+  // error, once; one that fits exactly is not cut.
+  testing::internal::CaptureStderr();
   char buffer[kMessageSize + 1];
-  int got = 0;
-  for (int i = 0; i < 200 && got == 0; ++i) {
-    got = link.receive_message(buffer, kMessageSize);
-    if (got == 0) usleep(5000);
+  for (size_t length : {size_t(9000), size_t(kMessageSize), size_t(12000)}) {
+    server.send_raw(std::string(length, 'x'));
+    int got = 0;
+    for (int i = 0; i < 200 && got == 0; ++i) {
+      got = link.receive_message(buffer, kMessageSize);
+      if (got == 0) usleep(5000);
+    }
+    ASSERT_EQ(1, got) << length;
+    EXPECT_EQ(static_cast<size_t>(kMessageSize), std::strlen(buffer)) << length;
   }
-  ASSERT_EQ(1, got);
-  EXPECT_EQ(static_cast<size_t>(kMessageSize), std::strlen(buffer));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said,
+            "coach: a message of 9000 bytes from the server is longer than the 8192 the coach reads: cut there (a "
+            "view loses its players after the cut; said once)\n");
 }
 
 TEST(Link, DottedAddressWithoutNameSetsUp) {

@@ -7,6 +7,7 @@
 // next one is sent.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <functional>
@@ -39,10 +40,11 @@ enum Ending { ending_silence, ending_kill };
 // Plays steps [0, steps) of the script to a fresh coach, then either falls
 // silent and waits for the coach to end, or kills it.
 Coach_Run play(const Script& script, size_t steps, const After_View& after_view, Ending ending,
-         const std::function<void(StandInServer*, CoachProcess*)>& while_ending = nullptr) {
+         const std::function<void(StandInServer*, CoachProcess*)>& while_ending = nullptr,
+         const std::string& extra_conf = "") {
   Coach_Run run;
   StandInServer server;
-  const std::string conf = conf_for(server.port());
+  const std::string conf = conf_for(server.port(), extra_conf);
   CoachProcess coach(conf.c_str());
   coach.start();
   if (!server.await_init(nullptr, "(init l ok)") || !server.receive_until("(eye on)", nullptr, 5.0)) {
@@ -329,6 +331,86 @@ TEST(Faults, KilledMidMatchTheLogHoldsEveryLineWrittenUntilThen) {
     ASSERT_LE(lines.size(), full.size());
     for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(full[i], lines[i]) << "line " << i;
     EXPECT_EQ(std::string::npos, run.out.find(kClosing)) << "a killed coach says nothing more";
+  }
+}
+
+// "--statistics-mode" picks the estimator over the settings (the exact one
+// asks the server for the views of version 14); a value it does not take
+// ends the run before anything is sent.
+TEST(Faults, StatisticsModeOnTheCommandLine) {
+  struct Case {
+    const char* conf;
+    const char* mode;
+    const char* init;
+  } cases[] = {
+      {"", "exact", "(init Kolvado (version 14))"},
+      {"statistics_mode exact\n", "classic", "(init Kolvado (version 8.05))"},
+  };
+  for (const Case& c : cases) {
+    StandInServer server;
+    CoachProcess coach(conf_for(server.port(), c.conf).c_str());
+    coach.start({"--statistics-mode", c.mode});
+    Datagram init;
+    ASSERT_TRUE(server.await_init(&init)) << c.mode;
+    EXPECT_EQ(init.text(), c.init);
+    coach.signal(SIGTERM);
+    coach.wait(10.0);
+    EXPECT_EQ(coach.stderr_text().find("unknown word"), std::string::npos) << coach.stderr_text();
+  }
+  StandInServer server;
+  CoachProcess coach(conf_for(server.port()).c_str());
+  coach.start({"--statistics-mode", "exakt"});
+  EXPECT_EQ(2, coach.wait(10.0));
+  EXPECT_EQ(coach.stderr_text(), "coach: --statistics-mode takes classic or exact\n");
+  EXPECT_FALSE(server.await_init(nullptr, "(init l ok)", 0.3));
+}
+
+// A limit on the size of every file the process writes (beyond it a write
+// fails as on a full disk), for the coach started while it stands.
+class File_Size_Limit {
+ public:
+  explicit File_Size_Limit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, saved_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~File_Size_Limit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+// Every file the coach writes is checked to its close: one that could not be
+// written in full is named on standard error, and the run ends with status 1
+// after its report.
+TEST(Faults, AFailedWriteIsNamedAndFailsTheRun) {
+  struct Case {
+    const char* conf;
+    rlim_t limit;
+    const char* said;
+  } cases[] = {
+      {"world_dump on\n", 3000, "coach: cannot write ./datacomp/world.txt: File too large; the world is not dumped\n"},
+      {"export_stats on\n", 3000, "coach: cannot write ./datacomp/summary.json: File too large\n"},
+      {"export_stats on\n", 12000, "coach: cannot write ./datacomp/match_report.html: File too large\n"},
+      {"save_log on\nrlog_file datacomp/texts\n", 3000,
+       "coach: cannot write the log file datacomp/texts: File too large; its texts are not saved\n"},
+  };
+  for (const Case& c : cases) {
+    Coach_Run run;
+    {
+      const File_Size_Limit limit(c.limit);
+      run = play(script(), script().steps.size(), nullptr, ending_silence, nullptr, c.conf);
+    }
+    ASSERT_TRUE(run.in_step) << c.conf;
+    EXPECT_EQ(1, run.status) << c.conf << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << c.conf << run.err;
+    EXPECT_NE(run.out.find("Logging SBE information..."), std::string::npos) << c.conf << run.out;
+    EXPECT_EQ(baseline().pass_log, run.pass_log) << c.conf;
   }
 }
 

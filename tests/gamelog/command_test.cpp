@@ -82,6 +82,31 @@ TEST_F(Log_Command, CutFileIsReadWithItsWarning) {
   EXPECT_TRUE(contains(log_fixture::read_file(dir + "/cut/report.txt"), "Logging SBE information..."));
 }
 
+// What the reader passed over, and the impossible player types, get one
+// line each naming the file; in the exact mode the types are said once.
+TEST_F(Log_Command, PassedOverDataAndImpossibleTypesAreSaid) {
+  const std::string packed = log_fixture::read_file(log_fixture::write_gzip(dir, "x.gz", {match}));
+  log_fixture::write_plain(dir, "trailing.rcg.gz", packed + "junk");
+  std::string types = match;
+  const size_t at = types.find("(kickable_margin 0.8)");
+  types.replace(at, 21, "(kickable_margin -0.8)");
+  log_fixture::write_plain(dir, "types.rcg", types);
+  log_fixture::write_plain(dir, "exact.conf", "statistics_mode exact\n");
+  for (const char* conf : {"", " -file exact.conf"}) {
+    const Coach_Run run = coach(dir, std::string("--log trailing.rcg.gz types.rcg --team Home -o out") + conf +
+                                         " --no-page");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(contains(run.err, "trailing.rcg.gz: warning: 4 bytes after the compressed data start no gzip "
+                                  "member: passed over\n"))
+        << run.err;
+    const std::string line = "types.rcg: warning: player type 1 has an impossible kickable_margin (-0.8): its values "
+                             "are not taken (said for the first such type only)\n";
+    EXPECT_TRUE(contains(run.err, line)) << run.err;
+    EXPECT_EQ(run.err.find("player type"), run.err.rfind("player type")) << run.err;
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "/out'").c_str()), 0);
+  }
+}
+
 TEST_F(Log_Command, BadCommandLines) {
   struct Case {
     const char* args;
@@ -100,9 +125,6 @@ TEST_F(Log_Command, BadCommandLines) {
     EXPECT_TRUE(contains(run.err, c.message)) << c.args << ": " << run.err;
     EXPECT_TRUE(contains(run.err, "usage: coach --log")) << c.args;
   }
-  const Coach_Run none = coach(dir, "--log none.rcg --no-page");
-  EXPECT_EQ(none.status, 1);
-  EXPECT_TRUE(contains(none.err, "none.rcg: cannot open: No such file or directory")) << none.err;
 }
 
 }  // namespace
@@ -144,7 +166,8 @@ TEST_F(Log_Command, SettingsProblemsAreRepeatedForEachMatch) {
     EXPECT_TRUE(contains(run.err, line)) << run.err;
   }
   EXPECT_FALSE(contains(run.err, "unknown word")) << run.err;
-  EXPECT_FALSE(contains(log_fixture::read_file(dir + "/out/a/summary.json"), "\"statistics_mode\": \"exact\""));
+  // The illegal line chose nothing: a game log's own default holds.
+  EXPECT_TRUE(contains(log_fixture::read_file(dir + "/out/a/summary.json"), "\"statistics_mode\": \"exact\""));
 
   log_fixture::write_plain(dir, "coach.conf", "statistics_mode exact\n");
   const Coach_Run clean = coach(dir, "--log a.rcg --team Home -o out2 --no-page");
@@ -161,7 +184,7 @@ TEST_F(Log_Command, TheMatchPageNeedsNoOtherProgram) {
   struct Case {
     const char* args;
     const char* mode;
-  } cases[] = {{"--log a.rcg --team Home -o classic", "classic"},
+  } cases[] = {{"--log a.rcg --team Home -o classic --statistics-mode classic", "classic"},
                {"--log a.rcg --team Home -o exact -file exact.conf", "exact"}};
   for (const Case& c : cases) {
     const Coach_Run run = coach(dir, c.args, "PATH=/nonexistent");

@@ -152,6 +152,111 @@ TEST_F(Reader, DamagedCompressedData) {
   EXPECT_NE(s.error.find("damaged compressed data"), std::string::npos) << s.error;
 }
 
+// A player's lists are read up to his own end: the command counts of the
+// next player are not his, and a line of players without counts is read in
+// one pass (the scan once ran to the end of the line for each of them).
+TEST_F(Reader, EachPlayerKeepsToHisOwnLists) {
+  const std::string with = " (v h 180) (fp 0 0) (s 8000 1 1 130600) (f l 1) (c 7 0 5 2 1 5 1 0 3 0 1 0))";
+  const std::string without = " (v h 180) (fp 0 0) (s 8000 1 1 130600) (f l 1))";
+  auto player = [](char side, int unum, const std::string& lists) {
+    return std::string(" ((") + side + ' ' + std::to_string(unum) + ") 0 0x1 -10 " + std::to_string(unum) +
+           " 0 0 0 0" + lists;
+  };
+  struct Case {
+    const char* name;
+    bool l1_counts, l2_counts;
+  } cases[] = {{"none, then counts", false, true},
+               {"counts, then none", true, false},
+               {"none, none", false, false},
+               {"counts, counts", true, true}};
+  for (const Case& k : cases) {
+    const std::string line = "(show 5 ((b) 0 0 0 0)" + player('l', 1, k.l1_counts ? with : without) +
+                             player('l', 2, k.l2_counts ? with : without) + player('r', 3, without) + ")";
+    Game_Log_Reader r;
+    ASSERT_TRUE(r.open(log_fixture::write_plain(dir, "lists.rcg", "ULG6\n" + line + "\n").c_str()));
+    ASSERT_EQ(r.next(), gamelog::item_show) << k.name << ": " << r.error();
+    const gamelog::Log_Show& s = r.show();
+    for (int unum : {1, 2}) {
+      const gamelog::Log_Player& p = s.players[0][unum - 1];
+      const bool counted = unum == 1 ? k.l1_counts : k.l2_counts;
+      EXPECT_TRUE(p.listed) << k.name << ", l" << unum;
+      EXPECT_DOUBLE_EQ(p.y(), unum) << k.name << ", l" << unum;
+      EXPECT_EQ(p.counts[gamelog::count_kick], counted ? 7 : 0) << k.name << ", l" << unum;
+      EXPECT_EQ(p.counts[gamelog::count_tackle], counted ? 3 : 0) << k.name << ", l" << unum;
+    }
+    EXPECT_TRUE(s.players[1][2].listed) << k.name;
+  }
+
+  // A line near the longest taken, of players without counts, then one of
+  // the players with them: every player is read.
+  std::string many = "(show 6 ((b) 0 0 0 0)";
+  for (int i = 0; i < 3000; ++i) many += player(i % 2 == 0 ? 'l' : 'r', i / 2 % 11 + 1, without);
+  many += player('l', 4, with) + ")";
+  const size_t longest = Game_Log_Reader::kMaxLine;
+  ASSERT_LT(many.size(), longest);
+  Game_Log_Reader r;
+  ASSERT_TRUE(r.open(log_fixture::write_plain(dir, "many.rcg", "ULG6\n" + many + "\n").c_str()));
+  ASSERT_EQ(r.next(), gamelog::item_show) << r.error();
+  EXPECT_EQ(r.show().players[0][3].counts[gamelog::count_kick], 7);
+  EXPECT_EQ(r.show().players[1][10].counts[gamelog::count_kick], 0);
+  EXPECT_TRUE(r.show().players[1][10].listed);
+}
+
+// Bytes after the last gzip member: a following member is read, as gzip
+// reads it; anything else is passed over with one note.
+TEST_F(Reader, DataAfterTheCompressedData) {
+  const std::string packed = log_fixture::read_file(log_fixture::write_gzip(dir, "one.rcg.gz", {match}));
+  const std::string second = log_fixture::read_file(log_fixture::write_gzip(dir, "two.rcg.gz", {"\n"}));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* note;
+  } cases[] = {
+      {"garbage", packed + "garbage\n", "8 bytes after the compressed data start no gzip member: passed over"},
+      {"one zero", packed + std::string(1, '\0'), "1 byte after the compressed data start no gzip member: passed over"},
+      {"half a magic", packed + "\x1f", "1 byte after the compressed data start no gzip member: passed over"},
+      {"another member", packed + second, nullptr},
+      {"nothing", packed, nullptr},
+  };
+  for (const Case& c : cases) {
+    Game_Log_Reader r;
+    ASSERT_TRUE(r.open(log_fixture::write_plain(dir, "trailing.rcg.gz", c.bytes).c_str())) << c.name;
+    int shows = 0;
+    for (Item_Kind k; (k = r.next()) != gamelog::item_end;) shows += k == gamelog::item_show;
+    EXPECT_EQ(r.error(), "") << c.name;
+    EXPECT_EQ(r.warning(), "") << c.name;
+    EXPECT_EQ(shows, 16) << c.name;
+    const std::vector<std::string> expected = c.note != nullptr ? std::vector<std::string>{c.note}
+                                                                 : std::vector<std::string>{};
+    EXPECT_EQ(r.notes(), expected) << c.name;
+  }
+}
+
+// A player type whose values cannot be is not taken: his players count
+// with the server's parameters, and one note names the first such type.
+TEST_F(Reader, ImpossiblePlayerTypesAreNotTaken) {
+  std::string text = match;
+  const std::string type1 = "(player_type (id 1)(player_speed_max 1.05)(player_size 0.3)(kickable_margin 0.8))";
+  text.replace(text.find(type1), type1.size(),
+               "(player_type (id 1)(player_speed_max 1.05)(player_size 0.3)(kickable_margin -0.8))\n"
+               "(player_type (id 2)(player_decay 1.5)(player_size 0.3)(kickable_margin 0.9))\n"
+               "(player_type (id 3)(player_size 1e999)(kickable_margin 0.9))\n"
+               "(player_type (id 4)(player_decay 0.5)(player_size 0.4)(kickable_margin 0.9))");
+  Game_Log_Reader r;
+  ASSERT_TRUE(r.open(log_fixture::write_plain(dir, "types.rcg", text).c_str()));
+  while (r.next() != gamelog::item_end) {
+  }
+  EXPECT_EQ(r.error(), "");
+  for (int id : {1, 2, 3}) {
+    EXPECT_FALSE(r.player_type(id).known) << id;
+    EXPECT_DOUBLE_EQ(r.kickable_area(id), 1.085) << id;  // the server's 0.3 + 0.7 + the ball's 0.085
+  }
+  EXPECT_TRUE(r.player_type(4).known);
+  EXPECT_DOUBLE_EQ(r.kickable_area(4), 1.385);
+  EXPECT_EQ(r.notes(), std::vector<std::string>{"player type 1 has an impossible kickable_margin (-0.8): its values "
+                                                "are not taken (said for the first such type only)"});
+}
+
 TEST_F(Reader, MissingFile) {
   const Summary s = read_all(dir + "/none.rcg");
   EXPECT_FALSE(s.opened);

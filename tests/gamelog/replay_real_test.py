@@ -94,7 +94,9 @@ def main():
     out = os.path.join(args.work, "offline")
     shutil.rmtree(out, ignore_errors=True)
     coach = os.path.join(os.path.abspath(args.build), "src", "core", "coach")
-    done = subprocess.run([coach, "--log", rcg, "--team", team, "-o", out, "--no-page"],
+    # The live coach ran the classic estimator (its default), which a game
+    # log gets only when asked for.
+    done = subprocess.run([coach, "--log", rcg, "--team", team, "-o", out, "--no-page", "--statistics-mode", "classic"],
                           cwd=live, capture_output=True, text=True, timeout=120)
     if done.returncode != 0:
         print("coach --log failed (%d): %s" % (done.returncode, done.stderr))

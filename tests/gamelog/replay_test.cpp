@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,120 @@ TEST_F(Replay, TruthOfTheScriptedMatch) {
   EXPECT_NE(text.find("\n4,shot,l,3,39.5,2,,,,,goal,7\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n11,catch,r,1,"), std::string::npos);
   EXPECT_NE(text.find(",end,,,,,,,,,1-0,"), std::string::npos);
+}
+
+// The fields of one CSV row, quoted fields unquoted.
+std::vector<std::string> csv_fields(const std::string& row) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < row.size(); ++i) {
+    const char ch = row[i];
+    if (quoted && ch == '"' && i + 1 < row.size() && row[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (ch == '"') {
+      quoted = !quoted;
+    } else if (ch == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += ch;
+    }
+  }
+  return fields;
+}
+
+// Team names and referee words are written as the log has them: quoted
+// where CSV needs it, so that every row keeps its twelve fields.
+TEST_F(Replay, TruthFieldsAreQuotedAsCsvQuotes) {
+  struct Case {
+    const char* home;
+    const char* mode;
+  } cases[] = {{"Ho,me", "play_on"},
+               {"Ho\"me", "free,kick"},
+               {"Plain", "say_\"hi\""},
+               // Cut at 40 characters before the quoting.
+               {"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"", "play_on"}};
+  for (const Case& c : cases) {
+    std::string t = log_fixture::scripted_match();
+    for (size_t at; (at = t.find(" Home ")) != std::string::npos;) t.replace(at + 1, 4, c.home);
+    t.replace(t.find("(playmode 2 play_on)"), 20, std::string("(playmode 2 ") + c.mode + ")");
+    const std::string csv = dir + "/quoted.csv";
+    {
+      gamelog::Game_Log_Reader reader;
+      ASSERT_TRUE(reader.open(log_fixture::write_plain(dir, "quoted.rcg", t).c_str()));
+      gamelog::Log_Truth truth;
+      std::string error;
+      ASSERT_TRUE(truth.open(csv.c_str(), &error)) << error;
+      for (gamelog::Item_Kind k; (k = reader.next()) != gamelog::item_end;) truth.take(reader, k);
+      truth.finish(reader);
+    }
+    std::istringstream rows(log_fixture::read_file(csv));
+    bool named = false;
+    bool moded = false;
+    for (std::string row; std::getline(rows, row);) {
+      const std::vector<std::string> f = csv_fields(row);
+      ASSERT_EQ(f.size(), 12u) << c.home << ": " << row;
+      if (f[1] == "team" && f[2] == "l") {
+        named = true;
+        EXPECT_EQ(f[10], std::string(c.home).substr(0, 40)) << row;
+      }
+      if (f[1] == "play_mode" && f[0] == "2") {
+        moded = true;
+        EXPECT_EQ(f[10], c.mode) << row;
+      }
+    }
+    EXPECT_TRUE(named) << c.home;
+    EXPECT_TRUE(moded) << c.home;
+  }
+}
+
+// A view too long for its buffer keeps whole players only and stays
+// closed; one note says so, for the first such view.
+TEST_F(Replay, ViewTooLongForItsBufferLeavesOutWholePlayers) {
+  using P = log_fixture::Player;
+  std::vector<P> players;
+  for (int unum = 1; unum <= 11; ++unum) {
+    players.push_back(P{'l', unum, -10.0 - unum, 1});
+    players.push_back(P{'r', unum, 10.0 + unum, 1});
+  }
+  // Each x written with 1000 digits: 22 players do not fit 16 KB.
+  const std::string digits = "." + std::string(999, '0') + "1";
+  std::string show = log_fixture::show_line(1, 0, 0, 0, 0, players);
+  for (size_t at = 0; (at = show.find(" 0x1 ", at)) != std::string::npos; at += 5) {
+    const size_t x_end = show.find(' ', at + 5);
+    show.insert(x_end, digits);
+  }
+  const std::string text = log_fixture::header() + "(playmode 1 play_on)\n(team 1 Home Away 0 0)\n" + show + "\n" +
+                           show + "\n(playmode 2 time_over)\n";
+  const std::string file = log_fixture::write_plain(dir, "long.rcg", text);
+  std::vector<std::string> messages;
+  gamelog::Game_Log_Reader reader;
+  ASSERT_TRUE(reader.open(file.c_str()));
+  gamelog::Coach_Feed feed(&keep, &messages, 8);
+  feed.choose_team("Home");
+  for (gamelog::Item_Kind k; (k = reader.next()) != gamelog::item_end;) ASSERT_TRUE(feed.take(reader, k));
+  ASSERT_EQ(reader.error(), "");
+  const std::vector<std::string> views = starting(messages, "(see_global ");
+  ASSERT_EQ(views.size(), 2u);
+  for (const std::string& v : views) {
+    EXPECT_LT(v.size(), 16384u);
+    int depth = 0;
+    for (char ch : v) depth += ch == '(' ? 1 : ch == ')' ? -1 : 0;
+    EXPECT_EQ(depth, 0) << v.substr(v.size() - 80);
+    EXPECT_EQ(v.substr(v.size() - 2), "))");
+    // Every player in it whole: his x as written.
+    size_t named = 0;
+    for (size_t at = 0; (at = v.find("((p ", at)) != std::string::npos; ++at) ++named;
+    size_t whole = 0;
+    for (size_t at = 0; (at = v.find(digits + " ", at)) != std::string::npos; ++at) ++whole;
+    EXPECT_EQ(named, whole);
+    EXPECT_GT(named, 10u);
+    EXPECT_LT(named, 22u);
+  }
+  ASSERT_EQ(feed.notes().size(), 1u);
+  EXPECT_NE(feed.notes()[0].find("the view of cycle 1 is longer than the 16384 bytes a view is built in: "),
+            std::string::npos)
+      << feed.notes()[0];
 }
 
 // A dribble: the kicker touches the ball again after it left his reach;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -66,6 +67,18 @@ TEST(PageSlices, FiveMinutesOfTheFootballClock) {
   EXPECT_EQ(page::slice_count(600), 2);
   EXPECT_EQ(page::slice_count(0), 1);
   EXPECT_EQ(page::slice_count(7500), 23);  // extra time goes on at the same scale
+}
+
+// A possession run that ends at the largest cycle a log can name is drawn
+// into the last slice, and the page is still written (no overflow, no end-
+// less loop on the cycles of the run).
+TEST(PageSlices, ARunEndingAtTheLargestCycleGoesIntoTheLastSlice) {
+  page::Match m = full_match();
+  m.teams[1].ball_runs = {{INT_MAX - 2, INT_MAX, 4}};
+  const Json data = embedded_data(page::html(m));
+  const std::vector<int> slices = ints(data["teams"][1]["possession"]);
+  ASSERT_EQ(slices.size(), 18u);
+  EXPECT_EQ(slices.back(), 4);
 }
 
 TEST(PageFigures, PassesShotsAndPossessionOfEachTeam) {
@@ -261,6 +274,14 @@ TEST(PageRecords, PossessionRunsAndGoalsAsTheEstimatorsNoteThem) {
   EXPECT_EQ(team.ball_runs()[0].cycles, 4);
   EXPECT_EQ(team.ball_runs()[1].first, 9);
   EXPECT_EQ(team.ball_runs()[1].last, 10);
+  // Cycles at the ends of int's range (the server's time as it sends it).
+  Team_Info far;
+  for (int c : {INT_MIN, INT_MAX - 1, INT_MAX, INT_MAX, 0}) far.add_cycles_have_ball(c);
+  ASSERT_EQ(far.ball_runs().size(), 3u);
+  EXPECT_EQ(far.ball_runs()[1].first, INT_MAX - 1);
+  EXPECT_EQ(far.ball_runs()[1].last, INT_MAX);
+  EXPECT_EQ(far.ball_runs()[1].cycles, 3);
+  EXPECT_EQ(far.ball_runs()[2].first, 0);
   // The score as seen view by view: a goal is noted once, at the view that
   // first shows it; two goals between two views both at that view.
   for (int c = 1; c <= 5; ++c) team.note_score(c < 3 ? 0 : 1, c);

@@ -125,6 +125,45 @@ TEST_F(LaterVersionTest, TypeChangesOutsideTheTableChangeNothingOrLeaveItUnknown
   EXPECT_EQ(0, info->player_type_count);
 }
 
+// A type whose values cannot be is not taken (the statistics treat it as
+// one the server did not describe); one line names the first such type.
+TEST_F(LaterVersionTest, ImpossibleTypesAreNotTaken) {
+  struct Case {
+    const char* values;
+    bool taken;
+  } cases[] = {{"(player_size 0.3)(kickable_margin 0.7)(player_decay 0.4)", true},
+               {"(player_size 0.3)(kickable_margin -0.7)", false},
+               {"(player_size -0.3)(kickable_margin 0.7)", false},
+               {"(kick_rand -0.1)", false},
+               {"(kick_power_rate -0.027)", false},
+               {"(player_speed_max -1)", false},
+               {"(player_decay 1.5)", false},
+               {"(player_decay -0.1)", false},
+               {"(kickable_margin 1e999)", false},
+               {"(player_decay 0)(kickable_margin 0)", true}};
+  testing::internal::CaptureStderr();
+  int id = 0;
+  for (const Case& c : cases) {
+    parse("(player_type (id " + std::to_string(id) + ")" + c.values + ")");
+    EXPECT_EQ(info->player_types[id].known, c.taken) << c.values;
+    if (!c.taken) {
+      EXPECT_FLOAT_EQ(info->player_types[id].kickable_margin, 0.7f) << c.values;
+    }
+    ++id;
+  }
+  EXPECT_EQ(info->player_type_count, id);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "coach: player type 1 has an impossible kickable_margin (-0.7): its values are not taken (said for the "
+            "first such type only)\n");
+  // The offline run says it itself, with the file's name.
+  TCoach_Parser quiet(config.get(), info.get(), &cycle);
+  quiet.set_type_reports(false);
+  testing::internal::CaptureStderr();
+  quiet.parse_message("(player_type (id 20)(kickable_margin -1))");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(info->player_types[20].known);
+}
+
 TEST_F(LaterVersionTest, RefereeWordsOfTodaysServer) {
   struct Case {
     const char* word;

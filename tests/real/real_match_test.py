@@ -284,6 +284,30 @@ def world(args, env):
     return 0
 
 
+def again(args, env):
+    """The same run folder twice, the second match without the export: its
+    folder holds none of the first match's files."""
+    status, run, output = play(args, env, "again", "--cycles", "100")
+    if status != 0 or not os.path.exists(os.path.join(run, "match_report.html")):
+        return fail("the first match (status %d) left no page:\n%s" % (status, output), run)
+    conf = os.path.join(args.work, "no-export.conf")
+    with open(conf, "w") as f:
+        f.write("export_stats off\n")
+    command = ["bash", os.path.join(args.root, "scripts", "real_match.sh"), "--port", "auto", "--out", run,
+               "--build", args.build, "--quiet", "--cycles", "100", "--coach-conf", conf]
+    done = subprocess.run(command, capture_output=True, text=True, env=env, timeout=600)
+    if done.returncode != 0:
+        return fail("the second match ended with %d:\n%s" % (done.returncode, done.stdout + done.stderr), run)
+    left = [name for name in ("match_report.html", "coach/datacomp/match_report.html", "coach/datacomp/events.csv",
+                              "coach/datacomp/summary.json")
+            if os.path.exists(os.path.join(run, name))]
+    if left:
+        return fail("the second match's folder holds the first match's %s" % ", ".join(left), run)
+    if not os.path.exists(os.path.join(run, "match.rcg")):
+        return fail("the second match wrote no game log", run)
+    return 0
+
+
 def team_cmd(args, env, env_file):
     folder = os.path.join(args.work, "my team")
     os.makedirs(folder, exist_ok=True)
@@ -530,7 +554,7 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("mode", choices=("peers", "whole", "exact", "world", "team-cmd", "ports", "interrupt",
+    parser.add_argument("mode", choices=("peers", "whole", "exact", "world", "again", "team-cmd", "ports", "interrupt",
                                          "types", "pt"))
     args = parser.parse_args()
     try:
@@ -553,6 +577,8 @@ def main():
         return exact(args, env)
     if args.mode == "world":
         return world(args, env)
+    if args.mode == "again":
+        return again(args, env)
     if args.mode == "team-cmd":
         return team_cmd(args, env, env_file)
     if args.mode == "interrupt":

@@ -470,6 +470,8 @@ TEST(ExactStatistics, PassLogWriteFailureIsSaidOnce) {
             said);
   EXPECT_EQ(nullptr, s.sbe->log_file);
   EXPECT_EQ("10 1\n", s.pass_log());
+  // The run is to end with a failure status.
+  EXPECT_EQ(s.config.output_failures(), std::vector<std::string>{s.log_path + ": No space left on device"});
   EXPECT_EQ(5, s.sbe->our_stats.success_pass_count());  // five passes between 9 and 10
 }
 

@@ -263,6 +263,8 @@ TEST(PassLog, WriteFailureIsSaidOnceAndEarlierLinesStay) {
                       ": No space left on device; the later passes are not logged\n");
   EXPECT_EQ(s.sbe->our_stats.success_pass_count(), 2);
   EXPECT_EQ(s.pass_log(), "10 1\n");
+  // The run is to end with a failure status.
+  EXPECT_EQ(s.config.output_failures(), std::vector<std::string>{s.log_path + ": No space left on device"});
 }
 
 }  // namespace

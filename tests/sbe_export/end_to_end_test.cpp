@@ -15,8 +15,8 @@
 namespace {
 
 // Runs the coach on the passage with the extra coach.conf lines; returns
-// after it has ended by itself.
-void play_passage(CoachProcess* coach, StandInServer* server) {
+// after it has ended by itself with the status expected.
+void play_passage(CoachProcess* coach, StandInServer* server, int expected_status = 0) {
   coach->start();
   ASSERT_TRUE(server->await_init(nullptr, "(init l ok)"));
   ASSERT_TRUE(server->receive_until("(eye on)", nullptr, 5.0));
@@ -25,7 +25,7 @@ void play_passage(CoachProcess* coach, StandInServer* server) {
     server->send(view_builder::global_view(row));
     usleep(5000);
   }
-  EXPECT_EQ(0, coach->wait(15.0));
+  EXPECT_EQ(expected_status, coach->wait(15.0));
 }
 
 bool exists(const std::string& path) {
@@ -78,11 +78,15 @@ TEST(ExportEndToEnd, OffByDefaultNothingIsWritten) {
   EXPECT_NE(out.find("Logging SBE information...\n"), std::string::npos) << out;
 }
 
-TEST(ExportEndToEnd, WithoutTheFolderOneLineSaysSoAndTheRunEndsAsUsual) {
+// The files asked for are missing: the run ends as usual, but fails.
+TEST(ExportEndToEnd, WithoutTheFolderOneLineSaysSoAndTheRunFails) {
   StandInServer server;
   const std::string conf = conf_for(server.port(), "export_stats on\n");
   CoachProcess coach(conf.c_str(), false);
-  play_passage(&coach, &server);
+  play_passage(&coach, &server, 1);
+  EXPECT_EQ(coach.stderr_text(),
+            "coach: cannot write ./datacomp/events.csv: No such file or directory\n"
+            "coach: cannot write ./datacomp/summary.json: No such file or directory\n");
   const std::string out = coach.stdout_text();
   const std::string tail =
       "Statistics export failed: cannot write ./datacomp/events.csv: No such file or directory; cannot write "

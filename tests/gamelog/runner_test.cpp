@@ -1,0 +1,433 @@
+// coach --log under faults: writes that fail (a file size limit stands in
+// for a full disk), result folders used again, inputs that are not there,
+// a process limit, and stop signals to the runner.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "log_fixture.h"
+#include "scripted_match.h"
+
+namespace {
+
+// How the runner is started: limits, and a user of its own (for the process
+// limit, which counts every process of the user).
+struct Start {
+  rlim_t file_size = RLIM_INFINITY;
+  rlim_t processes = RLIM_INFINITY;
+  uid_t user = 0;  // 0: as the test
+};
+
+struct Runner {
+  pid_t pid = -1;
+  int err_fd = -1;
+};
+
+Runner start_runner(const std::string& dir, const std::vector<std::string>& args, const Start& how = Start()) {
+  int err[2];
+  if (pipe(err) != 0) return Runner();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(err[1], 2);
+    close(null);
+    close(err[0]);
+    close(err[1]);
+    if (how.file_size != RLIM_INFINITY) {
+      // The limit fails the writes beyond it, as a full disk does.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{how.file_size, how.file_size};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (how.user != 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(how.user) != 0 || setuid(how.user) != 0) _exit(126);
+    }
+    if (how.processes != RLIM_INFINITY) {
+      // A sanitizer build's leak check needs a thread of its own at the
+      // end of each process, which the limit may not leave it.
+      const char* const options = std::getenv("ASAN_OPTIONS");
+      const std::string asan = std::string(options != nullptr ? options : "") + ":detect_leaks=0";
+      setenv("ASAN_OPTIONS", asan.c_str(), 1);
+      const rlimit limit{how.processes, how.processes};
+      setrlimit(RLIMIT_NPROC, &limit);
+    }
+    std::vector<char*> argv{const_cast<char*>(COACH_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(err[1]);
+  return Runner{pid, err[0]};
+}
+
+struct Runner_Result {
+  int status = -1;  // 128 + N when ended by signal N
+  std::string err;
+};
+
+Runner_Result finish_runner(const Runner& runner) {
+  Runner_Result run;
+  char buffer[4096];
+  for (ssize_t got; (got = read(runner.err_fd, buffer, sizeof buffer)) > 0;) run.err.append(buffer, got);
+  close(runner.err_fd);
+  int status = 0;
+  waitpid(runner.pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+Runner_Result coach_log(const std::string& dir, const std::vector<std::string>& args, const Start& how = Start()) {
+  return finish_runner(start_runner(dir, args, how));
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+// The lines of text that contain part.
+std::vector<std::string> lines_with(const std::string& text, const std::string& part) {
+  std::vector<std::string> found;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    if (contains(line, part)) found.push_back(line);
+    start = end + 1;
+  }
+  return found;
+}
+
+class Log_Runner : public ::testing::Test {
+ protected:
+  ~Log_Runner() override { log_fixture::remove_dir(dir); }
+  std::string dir = log_fixture::temp_dir();
+  std::string match = log_fixture::scripted_match();
+};
+
+// A write that fails anywhere fails the match, with one line naming the
+// log, every file that could not be written and why.
+TEST_F(Log_Runner, FailedWritesFailTheMatchWithOneLineNamingTheFiles) {
+  log_fixture::write_plain(dir, "m.rcg", match);
+  struct Case {
+    const char* what;
+    const char* conf;
+    std::vector<std::string> args;
+    rlim_t limit;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"the truth", "", {"--truth", "--no-page"}, 8192, {"truth.csv"}},
+      {"the export", "", {"--no-page"}, 3000, {"summary.json"}},
+      {"the page", "", {}, 12000, {"match_report.html"}},
+      {"the world dump", "world_dump on\n", {"--no-page"}, 3000, {"world.txt", "summary.json"}},
+      {"the log texts", "save_log on\n", {"--no-page"}, 3000, {"/out/m/log:"}},
+      {"nothing at all", "", {"--truth", "--no-page"}, 1,
+       {"report.txt", "events.csv", "summary.json", "truth.csv", "coachlog"}},
+  };
+  for (const Case& c : cases) {
+    log_fixture::write_plain(dir, "c.conf", c.conf);
+    std::vector<std::string> args{"--log", "m.rcg", "--team", "Home", "-o", "out", "-file", "c.conf"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Runner_Result run = coach_log(dir, args, Start{c.limit});
+    EXPECT_EQ(run.status, 1) << c.what << ": " << run.err;
+    const std::vector<std::string> said = lines_with(run.err, dir + "/m.rcg");
+    ASSERT_EQ(said.size(), 1u) << c.what << ": " << run.err;
+    EXPECT_EQ(said[0].rfind("coach: " + dir + "/m.rcg: cannot write " + dir + "/out/m/", 0), 0u) << said[0];
+    for (const std::string& file : c.files) EXPECT_TRUE(contains(said[0], file)) << c.what << ": " << said[0];
+    EXPECT_TRUE(contains(said[0], "File too large")) << said[0];
+    EXPECT_TRUE(contains(run.err, "coach --log: 0 matches read, 1 failed")) << c.what << ": " << run.err;
+  }
+}
+
+// A failed match's one line carries the settings' problems too, which a
+// read match repeats in a warning line.
+TEST_F(Log_Runner, AFailedMatchsLineCarriesTheSettingsProblems) {
+  std::string damaged = match;
+  damaged.replace(damaged.find("(show 5 "), 8, "(show x ");
+  log_fixture::write_plain(dir, "d.rcg", damaged);
+  log_fixture::write_plain(dir, "coach.conf", "statistics_mode exakt\n");
+  const Runner_Result run = coach_log(dir, {"--log", "d.rcg", "--team", "Home", "-o", "out", "--no-page"});
+  EXPECT_EQ(run.status, 1);
+  const std::vector<std::string> said = lines_with(run.err, dir + "/d.rcg");
+  ASSERT_EQ(said.size(), 1u) << run.err;
+  EXPECT_EQ(said[0], "coach: " + dir + "/d.rcg: line 13: malformed show: no cycle (settings: coach.conf: illegal line : "
+                     "statistics_mode exakt (statistics_mode takes classic or exact))");
+}
+
+// A game log gets the exact estimator unless the settings or the command
+// line choose one; the command line wins over the settings.
+TEST_F(Log_Runner, StatisticsModeOfAReplay) {
+  log_fixture::write_plain(dir, "m.rcg", match);
+  struct Case {
+    const char* conf;
+    std::vector<std::string> args;
+    bool exact;
+  } cases[] = {
+      {"", {}, true},
+      {"", {"--statistics-mode", "classic"}, false},
+      {"statistics_mode classic\n", {}, false},
+      {"statistics_mode classic\n", {"--statistics-mode", "exact"}, true},
+      {"statistics_mode exact\n", {"--statistics-mode", "classic"}, false},
+  };
+  for (const Case& c : cases) {
+    log_fixture::write_plain(dir, "c.conf", c.conf);
+    std::vector<std::string> args{"--log", "m.rcg", "--team", "Home", "-o", "out", "--no-page", "-file", "c.conf"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Runner_Result run = coach_log(dir, args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string summary = log_fixture::read_file(dir + "/out/m/summary.json");
+    EXPECT_EQ(contains(summary, "\"statistics_mode\": \"exact\""), c.exact) << c.conf << summary.substr(0, 200);
+  }
+  const Runner_Result bad = coach_log(dir, {"--log", "m.rcg", "--statistics-mode", "exakt"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_TRUE(contains(bad.err, "coach: --statistics-mode takes classic or exact\nusage: coach --log")) << bad.err;
+  EXPECT_FALSE(exists(dir + "/m"));
+}
+
+// Without --team or --side a log that does not name the configured team is
+// read as the left team's coach, in one line; --team still insists.
+TEST_F(Log_Runner, ALeagueLogNeedsNoTeam) {
+  log_fixture::write_plain(dir, "m.rcg", match);
+  const Runner_Result run = coach_log(dir, {"--log", "m.rcg", "-o", "out", "--no-page"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> said = lines_with(run.err, dir + "/m.rcg");
+  ASSERT_EQ(said.size(), 1u) << run.err;
+  EXPECT_EQ(said[0], "coach: " + dir + "/m.rcg: team Kolvado is not in this log: read as the coach of the left team, "
+                     "Home (against Away)");
+  const std::string summary = log_fixture::read_file(dir + "/out/m/summary.json");
+  const size_t ours = summary.find("\"ours\"");
+  const size_t theirs = summary.find("\"theirs\"");
+  ASSERT_TRUE(ours != std::string::npos && theirs != std::string::npos) << summary;
+  EXPECT_TRUE(contains(summary.substr(ours, theirs - ours), "\"name\": \"Home\",\n      \"side\": \"l\""));
+  EXPECT_TRUE(contains(summary.substr(theirs), "\"name\": \"Away\",\n      \"side\": \"r\""));
+
+  const Runner_Result named = coach_log(dir, {"--log", "m.rcg", "--team", "Kolvado", "-o", "out", "--no-page"});
+  EXPECT_EQ(named.status, 1);
+  EXPECT_TRUE(contains(named.err, "team Kolvado is not in this log (its teams: Home, Away)")) << named.err;
+}
+
+// Logs from folders and their subfolders, a damaged one and one that is
+// not there: the index in the output folder has a row for each, saying
+// which result folder holds it, or its error.
+TEST_F(Log_Runner, TheIndexOfATournament) {
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "/logs/day2'").c_str()), 0);
+  log_fixture::write_plain(dir + "/logs", "a.rcg", match);
+  log_fixture::write_gzip(dir + "/logs/day2", "a.rcg.gz", {match});
+  std::string damaged = match;
+  damaged.replace(damaged.find("(show 5 "), 8, "(show x ");
+  log_fixture::write_plain(dir + "/logs/day2", "bad.rcg", damaged);
+  ASSERT_EQ(symlink("..", (dir + "/logs/day2/back").c_str()), 0);  // read once all the same
+  const Runner_Result run = coach_log(dir, {"--log", "logs", "gone.rcg", "--team", "Home", "-o", "out", "--no-page"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(contains(run.err, "coach --log: 2 matches read, 2 failed")) << run.err;
+  const std::vector<std::string> rows = lines_with(log_fixture::read_file(dir + "/out/index.csv"), "");
+  ASSERT_EQ(rows.size(), 5u) << log_fixture::read_file(dir + "/out/index.csv");
+  EXPECT_EQ(rows[1].rfind(dir + "/logs/a.rcg,a,,exact,600,Home,Away,1,0,1,1,100.0,", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[2].rfind(dir + "/logs/day2/a.rcg.gz,a-2,,exact,600,Home,Away,1,0,", 0), 0u) << rows[2];
+  EXPECT_EQ(rows[3].rfind(dir + "/logs/day2/bad.rcg,bad,line 13: malformed show: no cycle,,", 0), 0u) << rows[3];
+  EXPECT_EQ(rows[4].rfind(dir + "/gone.rcg,,the file does not exist,,", 0), 0u) << rows[4];
+  EXPECT_EQ(log_fixture::read_file(dir + "/out/teams.csv"),
+            lines_with(log_fixture::read_file(dir + "/out/teams.csv"), "team,")[0] + "\n" +
+                "Away,2,0,0,2,0,2,2,2,100.0,0,0,0,0,0,0,0,0,0.0\nHome,2,2,0,0,2,0,2,2,100.0,0,2,2,0,0,0,0,0,100.0\n");
+  const std::string page = log_fixture::read_file(dir + "/out/index.html");
+  EXPECT_TRUE(contains(page, "<a href=\"a-2/\">a-2</a>")) << page.substr(0, 300);
+  // The failed match's folder: no empty files, its reason.
+  EXPECT_FALSE(exists(dir + "/out/bad/report.txt"));
+  EXPECT_FALSE(exists(dir + "/out/bad/coachlog"));
+  EXPECT_TRUE(contains(log_fixture::read_file(dir + "/out/bad/coach.err"), "malformed show"));
+}
+
+// A result folder used again holds only what the latest run wrote there,
+// whether that run read its log or failed on it.
+TEST_F(Log_Runner, AResultFolderHoldsOnlyTheLatestRunsFiles) {
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "/A' '" + dir + "/B'").c_str()), 0);
+  log_fixture::write_plain(dir + "/A", "x.rcg", match);
+  std::string damaged = match;
+  damaged.replace(damaged.find("(show 5 "), 8, "(show x ");
+  struct Case {
+    const char* what;
+    std::string second_log;
+    int status;
+    std::vector<std::string> present;
+  } cases[] = {
+      {"read", match, 0, {"report.txt", "coach.err", "coachlog", "events.csv", "summary.json"}},
+      {"failed", damaged, 1, {"coach.err"}},  // and no empty files
+  };
+  const char* const managed[] = {"report.txt", "coach.err",  "coachlog",  "events.csv",
+                                 "summary.json", "truth.csv", "world.txt", "log"};
+  for (const Case& c : cases) {
+    log_fixture::write_plain(dir, "first.conf", "world_dump on\nsave_log on\n");
+    const Runner_Result first = coach_log(dir, {"--log", "A/x.rcg", "--team", "Home", "--truth", "--no-page", "-o", "R", "-file",
+                                      "first.conf"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_TRUE(exists(dir + "/R/x/truth.csv") && exists(dir + "/R/x/world.txt") && exists(dir + "/R/x/log"));
+    log_fixture::write_plain(dir + "/R/x", "notes.txt", "the user's own\n");
+    log_fixture::write_plain(dir + "/B", "x.rcg", c.second_log);
+    const Runner_Result second = coach_log(dir, {"--log", "B/x.rcg", "--team", "Home", "--no-page", "-o", "R"});
+    EXPECT_EQ(second.status, c.status) << c.what << ": " << second.err;
+    for (const char* name : managed) {
+      const bool wanted = std::find(c.present.begin(), c.present.end(), name) != c.present.end();
+      EXPECT_EQ(exists(dir + "/R/x/" + name), wanted) << c.what << ": " << name;
+    }
+    EXPECT_EQ(log_fixture::read_file(dir + "/R/x/notes.txt"), "the user's own\n") << c.what;
+  }
+}
+
+// An input that is not there is said to be missing, and nothing is made
+// for it: no result folder, and no output folder when it was the only one.
+TEST_F(Log_Runner, AMissingInputIsSaidAndGetsNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {{"--log", "missing.rcg", "--no-page"}, "missing.rcg: the file does not exist", {"missing"}},
+      {{"--log", "missing", "--no-page"}, "missing: the file does not exist", {"missing"}},
+      {{"--log", "gone.rcg.gz", "-o", "out", "--no-page"}, "gone.rcg.gz: the file does not exist", {"out", "gone"}},
+  };
+  for (const Case& c : cases) {
+    const Runner_Result run = coach_log(dir, c.args);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(contains(run.err, "coach: " + dir + "/" + c.said + "\n")) << run.err;
+    EXPECT_FALSE(contains(run.err, "Is a directory")) << run.err;
+    for (const std::string& name : c.absent) EXPECT_FALSE(exists(dir + "/" + name)) << name;
+  }
+  // Beside a log that is there: that one is read, the missing one failed.
+  log_fixture::write_plain(dir, "m.rcg", match);
+  const Runner_Result both = coach_log(dir, {"--log", "m.rcg", "gone.rcg", "--team", "Home", "-o", "out", "--no-page"});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_TRUE(contains(both.err, "gone.rcg: the file does not exist")) << both.err;
+  EXPECT_TRUE(contains(both.err, "coach --log: 1 match read, 1 failed")) << both.err;
+  EXPECT_TRUE(exists(dir + "/out/m/summary.json"));
+  EXPECT_FALSE(exists(dir + "/out/gone"));
+}
+
+// world_dump on writes the dump into the result folder; a log-named link in
+// a folder that leads round in a loop is skipped with a line saying so.
+TEST_F(Log_Runner, WorldDumpAndLinkLoopsAreNotSilent) {
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "/logs'").c_str()), 0);
+  log_fixture::write_plain(dir + "/logs", "m.rcg", match);
+  ASSERT_EQ(symlink("loop.rcg", (dir + "/logs/loop.rcg").c_str()), 0);
+  log_fixture::write_plain(dir, "w.conf", "world_dump on\n");
+  const Runner_Result run = coach_log(dir, {"--log", "logs", "--team", "Home", "-o", "out", "--no-page", "-file", "w.conf"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(contains(run.err, "coach: skipped " + dir + "/logs/loop.rcg: Too many levels of symbolic links\n"))
+      << run.err;
+  EXPECT_FALSE(contains(run.err, "datacomp")) << run.err;
+  const std::string dump = log_fixture::read_file(dir + "/out/m/world.txt");
+  EXPECT_EQ(dump.compare(0, 4, "1 b "), 0) << dump.substr(0, 200);
+  EXPECT_TRUE(contains(dump, " r2 10 0 ")) << dump.substr(0, 400);
+}
+
+// A user id with no process of its own here, so that the process limit
+// counts only the runner's.
+uid_t spare_user() { return static_cast<uid_t>(60000 + getpid() % 5000); }
+
+bool user_can_run_the_coach(uid_t user) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0) _exit(1);
+    _exit(access(COACH_BINARY, X_OK) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Under a process limit no match fails for want of a process or thread: it
+// waits for another to end and is tried again; when none can start at all,
+// one line says so and the exit status is 1.
+TEST_F(Log_Runner, UnderAProcessLimitMatchesWaitTheirTurn) {
+  if (geteuid() != 0) GTEST_SKIP() << "the process limit needs a user of its own: run as root";
+  const uid_t user = spare_user();
+  if (!user_can_run_the_coach(user)) GTEST_SKIP() << "another user cannot run " COACH_BINARY;
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  ASSERT_EQ(std::system(("mkdir -m 777 '" + dir + "/logs'").c_str()), 0);
+  for (int i = 0; i < 12; ++i) log_fixture::write_plain(dir + "/logs", "m" + std::to_string(i) + ".rcg", match);
+  const std::vector<std::string> args{"--log", "logs", "--team", "Home", "-o", "out", "--no-page", "--jobs", "8"};
+
+  // Eight tasks: the runner and two workers with their threads at most.
+  const Runner_Result some = coach_log(dir, args, Start{RLIM_INFINITY, 8, user});
+  EXPECT_EQ(some.status, 0) << some.err;
+  EXPECT_TRUE(contains(some.err, "coach --log: 12 matches read, 0 failed")) << some.err;
+  EXPECT_FALSE(contains(some.err, "signal")) << some.err;
+  for (int i = 0; i < 12; ++i) EXPECT_TRUE(exists(dir + "/out/m" + std::to_string(i) + "/summary.json")) << i;
+
+  // Two tasks: a worker starts, but never its threads.
+  const Runner_Result none = coach_log(dir, args, Start{RLIM_INFINITY, 2, user});
+  EXPECT_EQ(none.status, 1) << none.err;
+  const std::vector<std::string> said = lines_with(none.err, "coach");
+  ASSERT_EQ(said.size(), 1u) << none.err;
+  EXPECT_EQ(said[0].rfind("coach --log: stopped: no worker can start (cannot start a thread: ", 0), 0u) << said[0];
+  EXPECT_TRUE(contains(said[0], "0 matches read, 0 failed, 12 not read")) << said[0];
+}
+
+// The processes whose parent is pid.
+std::vector<pid_t> children_of(pid_t pid) {
+  std::vector<pid_t> found;
+  const std::string command = "ps -o pid= --ppid " + std::to_string(pid);
+  std::FILE* ps = popen(command.c_str(), "r");
+  if (ps == nullptr) return found;
+  for (long child; std::fscanf(ps, "%ld", &child) == 1;) found.push_back(static_cast<pid_t>(child));
+  pclose(ps);
+  return found;
+}
+
+bool alive(pid_t pid) {
+  if (kill(pid, 0) != 0) return false;
+  // A zombie is gone for this purpose.
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string word, name, state;
+  stat >> word >> name >> state;
+  return state != "Z";
+}
+
+// SIGTERM and SIGINT to the runner stop every worker, one waiting on a FIFO
+// that nobody writes among them, and the runner ends by that signal.
+TEST_F(Log_Runner, StopSignalsEndEveryWorker) {
+  const std::string fifo = dir + "/waits.rcg";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const int sig : {SIGTERM, SIGINT}) {
+    const Runner runner = start_runner(dir, {"--log", "waits.rcg", "--team", "Home", "-o", "out", "--no-page"});
+    std::vector<pid_t> workers;
+    for (int i = 0; i < 500 && workers.empty(); ++i) {
+      usleep(10000);
+      workers = children_of(runner.pid);
+    }
+    ASSERT_EQ(workers.size(), 1u) << "no worker started";
+    usleep(100000);  // the worker waits on the FIFO by now
+    kill(runner.pid, sig);
+    const Runner_Result run = finish_runner(runner);
+    bool left = false;
+    for (const pid_t worker : workers)
+      if (alive(worker)) {
+        left = true;
+        kill(worker, SIGKILL);
+      }
+    EXPECT_FALSE(left) << "signal " << sig << ": a worker outlived the runner";
+    EXPECT_EQ(run.status, 128 + sig) << run.err;
+    EXPECT_TRUE(contains(run.err, "coach --log: stopped by signal " + std::to_string(sig) + "; 0 of 1 matches done"))
+        << run.err;
+  }
+}
+
+}  // namespace
