@@ -156,8 +156,13 @@ void TCore::report_opponent_types(const char* folder) {
   std::string error;
   if (write_whole_file(path, json, &error))
     rlog(("Opponents' types exported: " + path).c_str(), true);
-  else
+  else {
+    // A file that was asked for and not written fails the run, as the other
+    // exports do.
     rlog(("Opponents' types export failed: cannot write " + path + ": " + error).c_str(), true);
+    std::fprintf(stderr, "coach: cannot write %s: %s\n", path.c_str(), error.c_str());
+    note_output_failure(path, error);
+  }
 }
 
 void TCore::process_datagram(const char* text) {
