@@ -26,7 +26,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 usage() {
   cat <<'EOF'
 usage: scripts/type_effect.sh N [--arms A,B,...] [--jobs J] [--out DIR] [--cycles C] [--keep-logs]
-       scripts/type_effect.sh --report [--out DIR]
+       scripts/type_effect.sh --report [--arms A,B,...] [--out DIR]
   N            matches to add per arm (each run adds N more to what DIR holds)
   --arms       the arms, first the reference (default off,model,model_nopt,naive);
                DIR/arms/NAME.conf gives an arm's coach.conf lines, else a built-in arm
@@ -35,7 +35,8 @@ usage: scripts/type_effect.sh N [--arms A,B,...] [--jobs J] [--out DIR] [--cycle
   --out DIR    the experiment's folder (default runs/type_effect)
   --cycles C   the length of each match (default 6000)
   --keep-logs  keep the players' logs and the text log (.rcl) of every match
-  --report     print the table of what DIR holds, playing nothing
+  --report     print the table of what DIR holds (of the --arms given, in their order),
+               playing nothing
 EOF
 }
 die() {
@@ -50,9 +51,10 @@ out=$root/runs/type_effect
 cycles=6000
 keep_logs=0
 report_only=0
+arms_given=
 while [ $# -gt 0 ]; do
   case "$1" in
-    --arms) arms=${2:-}; shift 2 || die "--arms needs a value" ;;
+    --arms) arms=${2:-}; arms_given=1; shift 2 || die "--arms needs a value" ;;
     --jobs) jobs=${2:-}; shift 2 || die "--jobs needs a value" ;;
     --out) out=${2:-}; shift 2 || die "--out needs a value" ;;
     --cycles) cycles=${2:-}; shift 2 || die "--cycles needs a value" ;;
@@ -70,7 +72,7 @@ results=$out/results.csv
 [ -f "$results" ] || echo "arm,match,side,our_goals,their_goals,reached,missed_cycles,seconds,folder" > "$results"
 
 report() {
-  python3 "$root/tools/type_effect/effect_table.py" "$results"
+  python3 "$root/tools/type_effect/effect_table.py" "$results" ${arms_given:+"$arms"}
 }
 if [ "$report_only" = 1 ]; then
   report

@@ -3,6 +3,7 @@
 scripts/type_effect.sh writes and prints, per arm, the mean goal difference
 with its 95 % confidence interval, wins, draws and losses, and each arm's
 effect against the first arm (and against "naive" when it is there).
+Given a list of arms, only those, in that order.
 
 Only matches that reached their end count; the others are said as left out.
 """
@@ -50,13 +51,15 @@ def effect(a, b):
     return ma - mb, ma - mb - half, ma - mb + half
 
 
-def main(path):
+def main(path, only=None):
     arms = {}
     order = []
     left_out = {}
     with open(path, newline="") as f:
         for row in csv.DictReader(f):
             arm = row["arm"]
+            if only and arm not in only:
+                continue
             if arm not in arms:
                 arms[arm] = []
                 order.append(arm)
@@ -65,6 +68,8 @@ def main(path):
                 left_out[arm] += 1
                 continue
             arms[arm].append((int(row["our_goals"]), int(row["their_goals"]), int(row["missed_cycles"] or 0)))
+    if only:
+        order = [arm for arm in only if arm in arms]
     if not order:
         print("no match played yet (%s)" % path)
         return 0
@@ -107,7 +112,7 @@ def main(path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        print("usage: effect_table.py results.csv", file=sys.stderr)
+    if len(sys.argv) not in (2, 3):
+        print("usage: effect_table.py results.csv [ARM,ARM,...]", file=sys.stderr)
         sys.exit(2)
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2].split(",") if len(sys.argv) == 3 else None))
