@@ -24,8 +24,12 @@ import practice  # noqa: E402
 # plus the allocator's 16).
 RECORD_BYTES = 128
 # Room for what is not an event record: the pass log's stdio buffer and the
-# allocator's own pages.
-SLACK_KIB = 256
+# allocator's own pages. Over the same seed the growth between cycle 1000 and
+# the end is either about 55 KiB or, in about half the runs, one step of about
+# 200 KiB more (seen up to 380 KiB in all), whatever the coach's own reserves:
+# the room takes that step, and a leak of a few hundred bytes a cycle still
+# shows over a whole match.
+SLACK_KIB = 512
 
 
 def count_lines(path, prefix):
