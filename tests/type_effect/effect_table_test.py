@@ -2,7 +2,6 @@
 """The experiment table: Student's quantiles, Welch's interval, the counts of
 wins, draws and losses, and matches that did not reach their end left out."""
 import argparse
-import importlib.util
 import io
 import math
 import os
@@ -15,10 +14,8 @@ parser = argparse.ArgumentParser()
 parser.add_argument("--root", required=True)
 args, rest = parser.parse_known_args()
 
-spec = importlib.util.spec_from_file_location(
-    "effect_table", os.path.join(args.root, "tools", "type_effect", "effect_table.py"))
-effect_table = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(effect_table)
+sys.path.insert(0, os.path.join(args.root, "tools", "type_effect"))
+import effect_table  # noqa: E402
 
 HEADER = "arm,match,side,our_goals,their_goals,reached,missed_cycles,seconds,folder\n"
 
