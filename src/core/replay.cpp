@@ -227,27 +227,33 @@ int available_cores() {
 // ---- One match, in its own process, with the result folder as its
 // ---- working folder.
 
-// The messages of a match between the thread that reads the log and builds
-// them and the main thread, which alone runs the coach's chain. They go in
-// batches of about 32 KiB, a few batches at most, so that the threads meet
-// seldom: the chain, the faster of the two, waits until half the slots are
-// full (or the match is read), so that it is woken once every few batches.
-// In a batch each message is its kind byte, its length (4 bytes), its text
-// and a zero byte, one after another.
-class Message_Queue {
+// Texts between the threads of a match: the lines of the log from the
+// thread that reads them to the one that parses them and builds the
+// coach's messages, and those messages to the main thread, which alone
+// runs the coach's chain. They go in batches of about 64 KiB, a few batches
+// at most, so that the threads meet seldom: the consumer, when it is the
+// faster, waits until half the slots are full (or the producer is done), and
+// the producer, when it is, until half are free, so that either is woken
+// once every few batches. In a batch each text is its kind
+// byte, its number (8 bytes: a line's number), its length (4 bytes), the
+// text and a zero byte, one after another; 16 zero bytes close the batch,
+// so that a scan may look a little past a text's end.
+class Text_Queue {
  public:
-  // A message for the coach, or our team's name (known with the init reply).
-  enum Kind : char { message = 'm', team_name = 't' };
+  // A message for the coach, our team's name (known with the init
+  // reply), or a line of the log.
+  enum Kind : char { message = 'm', team_name = 't', line = 'l', parsed_show = 's' };
+  static const size_t kSlack = 16;
 
   // Producer side.
-  void add(Kind kind, const char* text, size_t length) {
-    const uint32_t n = static_cast<uint32_t>(length);
-    char head[1 + sizeof n];
-    head[0] = static_cast<char>(kind);
-    std::memcpy(head + 1, &n, sizeof n);
-    filling_.append(head, sizeof head);
-    filling_.append(text, n);
-    filling_.push_back('\0');
+  void add(Kind kind, const char* text, size_t length, long long number = 0) {
+    std::memcpy(room(kind, length, number), text, length);
+    if (filling_.size() >= kBatchSize) hand_over();
+  }
+  // The same, the text written by write(place) into its length of room.
+  template <typename Write>
+  void add_written(Kind kind, size_t length, long long number, Write write) {
+    write(room(kind, length, number));
     if (filling_.size() >= kBatchSize) hand_over();
   }
   void close() {
@@ -257,6 +263,25 @@ class Message_Queue {
       closed_ = true;
     }
     ready_.notify_one();
+  }
+  // Consumer side, when it stops early: the producer's further batches are
+  // thrown away, and it is told so by stopped().
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+      count_ = 0;
+    }
+    room_.notify_one();
+  }
+  bool stopped() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return stopped_;
+  }
+  // The consumer has half the slots or more waiting for it.
+  bool behind() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return count_ >= kWakeCount;
   }
 
   // Consumer side: the next batch swapped into *batch; false once closed
@@ -268,23 +293,59 @@ class Message_Queue {
     batch->swap(slots_[head_]);
     slots_[head_].clear();
     head_ = (head_ + 1) % kSlots;
-    --count_;
+    // A producer that found the slots full waits until half are free.
+    const bool room = --count_ == kSlots - kWakeCount;
     lock.unlock();
-    room_.notify_one();
+    if (room) room_.notify_one();
     return true;
+  }
+
+  // Calls each(kind, text, length, number) for the texts of a batch, the
+  // text writable and followed by its zero byte and kSlack readable bytes.
+  template <typename Each>
+  static void each(std::string* batch, Each each) {
+    char* const data = &(*batch)[0];
+    const size_t size = batch->size() - kSlack;
+    for (size_t at = 0; at < size;) {
+      long long number = 0;
+      uint32_t length = 0;
+      std::memcpy(&number, data + at + 1, sizeof number);
+      std::memcpy(&length, data + at + 1 + sizeof number, sizeof length);
+      char* const text = data + at + 1 + sizeof number + sizeof length;
+      if (!each(static_cast<Kind>(data[at]), text, length, number)) return;
+      at += 1 + sizeof number + sizeof length + length + 1;
+    }
   }
 
  private:
   static const int kSlots = 8;
   static const int kWakeCount = kSlots / 2;
-  static const size_t kBatchSize = 32 * 1024;
+  static const size_t kBatchSize = 64 * 1024;
+
+  // The head of a text of length bytes, and room for the text and its
+  // zero byte after it; returns where the text goes.
+  char* room(Kind kind, size_t length, long long number) {
+    const uint32_t n = static_cast<uint32_t>(length);
+    char head[1 + sizeof number + sizeof n];
+    head[0] = static_cast<char>(kind);
+    std::memcpy(head + 1, &number, sizeof number);
+    std::memcpy(head + 1 + sizeof number, &n, sizeof n);
+    filling_.append(head, sizeof head);
+    const size_t at = filling_.size();
+    filling_.resize(at + n + 1);
+    return &filling_[at];
+  }
 
   void hand_over() {
     if (filling_.empty()) return;
+    filling_.append(kSlack, '\0');
     std::unique_lock<std::mutex> lock(mutex_);
-    room_.wait(lock, [this] { return count_ < kSlots; });
-    slots_[(head_ + count_) % kSlots].swap(filling_);
-    const bool enough = ++count_ >= kWakeCount;
+    if (count_ == kSlots) room_.wait(lock, [this] { return count_ <= kSlots - kWakeCount || stopped_; });
+    if (!stopped_) {
+      slots_[(head_ + count_) % kSlots].swap(filling_);
+      ++count_;
+    }
+    const bool enough = count_ >= kWakeCount;
     lock.unlock();
     if (enough) ready_.notify_one();
     filling_.clear();
@@ -298,10 +359,11 @@ class Message_Queue {
   int head_ = 0;
   int count_ = 0;
   bool closed_ = false;
+  bool stopped_ = false;
 };
 
 struct Replay_Context {
-  Message_Queue* queue;
+  Text_Queue* queue;
   gamelog::Coach_Feed* feed;
 };
 
@@ -310,9 +372,9 @@ void to_queue(void* context, const char* text, size_t length) {
   Replay_Context* r = static_cast<Replay_Context*>(context);
   if (std::strncmp(text, "(init ", 6) == 0) {
     const char* const name = r->feed->team_name(r->feed->our_side());
-    r->queue->add(Message_Queue::team_name, name, std::strlen(name));
+    r->queue->add(Text_Queue::team_name, name, std::strlen(name));
   }
-  r->queue->add(Message_Queue::message, text, length);
+  r->queue->add(Text_Queue::message, text, length);
 }
 
 // A file the worker names, as the user finds it: in the result folder
@@ -402,8 +464,9 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
   if (!core->config_problems.empty())
     std::fprintf(stderr, "coach: %s: warning: %s\n", file, core->config_problems_text().c_str());
 
+  // Its own thread reads the file: the source needs none of its own.
   gamelog::Game_Log_Reader reader;
-  if (!reader.open(file)) return match_failed(job, reader.error(), reason);
+  if (!reader.open(file, false)) return match_failed(job, reader.error(), reason);
   TCoach_Parser parser(core, core->info, &core->cycle);
   parser.set_type_reports(false);  // the reader's notes name them, with the file
   core->parser = &parser;
@@ -422,7 +485,8 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
     return match_failed(job, "cannot write " + in_folder(job, "coachlog") + ": " + std::strerror(error), reason);
   }
 
-  Message_Queue queue;
+  Text_Queue lines;
+  Text_Queue queue;
   Replay_Context context{&queue, nullptr};
   gamelog::Coach_Feed feed(&to_queue, &context, replay_client_version(*core));
   context.feed = &feed;
@@ -438,41 +502,80 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
     return match_failed(job, "cannot write " + in_folder(job, "truth.csv") + truth_error.substr(truth_error.find(':')),
                         reason);
 
-  // The log is read, and the messages built, in a thread of their own,
-  // ahead of the chain; the reader, the feed and the truth belong to it
-  // until it is joined.
+  // Three threads work on the match at once, each on what the one before
+  // has done: one reads (and inflates) the log and cuts it into lines
+  // (reader), one parses them and builds the messages (items; the feed and
+  // the truth are its own), and this one runs the chain. Each owns what it
+  // works with until it is joined.
   std::thread reading([&] {
-    for (gamelog::Item_Kind kind; (kind = reader.next()) != gamelog::item_end;) {
-      if (!feed.take(reader, kind)) break;
-      if (options.truth) truth.take(reader, kind);
+    while (reader.next_whole_line() && !lines.stopped()) {
+      // When the parsing thread is behind, this one parses shows too.
+      if (std::strncmp(reader.line(), "(show ", 6) == 0 && lines.behind() && reader.parse_current_show()) {
+        lines.add_written(Text_Queue::parsed_show, reader.parsed_show_size() + reader.line_length(),
+                          reader.line_number(), [&](char* record) { reader.write_parsed_show(record); });
+        continue;
+      }
+      lines.add(Text_Queue::line, reader.line(), reader.line_length(), reader.line_number());
+      // A malformed show goes on, to fail where the rest are parsed.
+      if (reader.failed()) break;
+    }
+    lines.close();
+  });
+  gamelog::Game_Log_Reader items;
+  auto parse = [&] {
+    bool going = true;
+    std::string batch;
+    while (going && lines.take(&batch)) {
+      Text_Queue::each(&batch, [&](Text_Queue::Kind what, char* text, uint32_t length, long long number) {
+        const gamelog::Item_Kind kind = what == Text_Queue::parsed_show
+                                            ? items.take_parsed_show(text, length, static_cast<long>(number))
+                                            : items.take_line(text, length, static_cast<long>(number));
+        going = kind != gamelog::item_end && feed.take(items, kind);
+        if (going && options.truth) truth.take(items, kind);
+        return going;
+      });
+    }
+    if (going) {
+      items.take_end(reader);
+    } else {
+      lines.stop();
+      while (lines.take(&batch)) {
+      }
     }
     queue.close();
-  });
+  };
+  std::thread parsing;
+  try {
+    parsing = std::thread(parse);
+  } catch (...) {
+    // No thread to parse: the reading one is stopped before the failure
+    // goes on (a process limit, told by the worker's status).
+    lines.stop();
+    reading.join();
+    throw;
+  }
   bool name_too_long = false;
   std::string batch;
   while (queue.take(&batch)) {
-    for (size_t at = 0; at < batch.size();) {
-      const char kind = batch[at];
-      uint32_t length = 0;
-      std::memcpy(&length, batch.data() + at + 1, sizeof length);
-      const char* const text = batch.c_str() + at + 1 + sizeof length;
-      if (kind == Message_Queue::team_name) {
+    Text_Queue::each(&batch, [&](Text_Queue::Kind kind, char* text, uint32_t length, long long) {
+      if (kind == Text_Queue::team_name) {
         // Our side is known now: the views tell our players by this name.
         if (length >= sizeof core->team_name) name_too_long = true;
         std::snprintf(core->team_name, sizeof core->team_name, "%s", text);
       } else {
         core->process_datagram(text);
       }
-      at += 1 + sizeof length + length + 1;
-    }
+      return true;
+    });
   }
+  parsing.join();
   reading.join();
   if (name_too_long) return match_failed(job, "the team name is longer than the coach takes", reason);
   if (!feed.error().empty()) return match_failed(job, feed.error(), reason);
-  if (reader.failed()) return match_failed(job, reader.error(), reason);
+  if (items.failed()) return match_failed(job, items.error(), reason);
   if (!feed.note().empty()) std::fprintf(stderr, "coach: %s: %s\n", file, feed.note().c_str());
-  if (!reader.warning().empty()) std::fprintf(stderr, "coach: %s: warning: %s\n", file, reader.warning().c_str());
-  for (const std::vector<std::string>* notes : {&reader.notes(), &feed.notes()})
+  if (!items.warning().empty()) std::fprintf(stderr, "coach: %s: warning: %s\n", file, items.warning().c_str());
+  for (const std::vector<std::string>* notes : {&items.notes(), &feed.notes()})
     for (const std::string& note : *notes) std::fprintf(stderr, "coach: %s: warning: %s\n", file, note.c_str());
 
   core->log_world_summary();
@@ -487,7 +590,7 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
   send_line('R', tournament::encode_figures(
                      index_figures(view, *core->info, core->exact_sbe != nullptr ? "exact" : "classic")));
   if (options.truth) {
-    truth.finish(reader);
+    truth.finish(items);
     if (!truth.close(&truth_error)) {
       std::fprintf(stderr, "coach: %s\n", truth_error.c_str());
       core->note_output_failure("truth.csv", truth_error.substr(truth_error.find(": ") + 2));

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -358,9 +360,9 @@ void Game_Log_Reader::source_ended() {
                      " after the compressed data start no gzip member: passed over");
 }
 
-bool Game_Log_Reader::open(const char* path) {
+bool Game_Log_Reader::open(const char* path, bool ahead) {
   path_ = path;
-  if (!source_.open(path)) {
+  if (!source_.open(path, ahead)) {
     error_ = source_.error();
     return false;
   }
@@ -426,46 +428,119 @@ double Game_Log_Reader::kickable_area(int type) const {
 Item_Kind Game_Log_Reader::next() {
   while (error_.empty()) {
     if (!next_line()) {
-      if (error_.empty() && warning_.empty() && !match_ended_ && line_number_ > 1)
-        warning_ = "cut short: the log ends at cycle " + std::to_string(last_cycle_) + " (line " +
-                   std::to_string(line_number_) + ") before the end of the match";
+      lines_ended();
       return item_end;
     }
-    const char* const l = line_;
-    const size_t n = line_length_;
-    if (n == 0) continue;
-    if (starts_with(l, n, "(show ")) {
-      if (!parse_show()) return item_end;
-      return item_show;
-    }
-    if (starts_with(l, n, "(msg ")) {
-      if (!parse_message()) return item_end;
-      return item_message;
-    }
-    if (starts_with(l, n, "(playmode ")) {
-      if (!parse_play_mode()) return item_end;
-      return item_play_mode;
-    }
-    if (starts_with(l, n, "(team ")) {
-      if (!parse_team()) return item_end;
-      return item_team;
-    }
-    if (starts_with(l, n, "(server_param ")) {
-      parse_server_param();
-      return item_server_param;
-    }
-    if (starts_with(l, n, "(player_param ")) return item_player_param;
-    if (starts_with(l, n, "(player_type ")) {
-      parse_player_type();
-      return item_player_type;
-    }
-    if (l[0] != '(') {
-      fail("not an item of a game log");
-      return item_end;
-    }
-    return item_other;
+    if (line_length_ == 0) continue;
+    return parse_line();
   }
   return item_end;
+}
+
+void Game_Log_Reader::lines_ended() {
+  if (error_.empty() && warning_.empty() && !match_ended_ && line_number_ > 1)
+    warning_ = "cut short: the log ends at cycle " + std::to_string(last_cycle_) + " (line " +
+               std::to_string(line_number_) + ") before the end of the match";
+}
+
+Item_Kind Game_Log_Reader::parse_line() {
+  const char* const l = line_;
+  const size_t n = line_length_;
+  if (starts_with(l, n, "(show ")) {
+    if (!parse_show()) return item_end;
+    return item_show;
+  }
+  if (starts_with(l, n, "(msg ")) {
+    if (!parse_message()) return item_end;
+    return item_message;
+  }
+  if (starts_with(l, n, "(playmode ")) {
+    if (!parse_play_mode()) return item_end;
+    return item_play_mode;
+  }
+  if (starts_with(l, n, "(team ")) {
+    if (!parse_team()) return item_end;
+    return item_team;
+  }
+  if (starts_with(l, n, "(server_param ")) {
+    parse_server_param();
+    return item_server_param;
+  }
+  if (starts_with(l, n, "(player_param ")) return item_player_param;
+  if (starts_with(l, n, "(player_type ")) {
+    parse_player_type();
+    return item_player_type;
+  }
+  if (l[0] != '(') {
+    fail("not an item of a game log");
+    return item_end;
+  }
+  return item_other;
+}
+
+bool Game_Log_Reader::next_whole_line() {
+  while (error_.empty()) {
+    if (!next_line()) return false;
+    if (line_length_ == 0) continue;
+    // A message that reads as one is of no use to the statistics; one that
+    // does not goes on, to fail where its line is parsed.
+    if (starts_with(line_, line_length_, "(msg ") && parse_message()) continue;
+    return true;
+  }
+  return false;
+}
+
+Item_Kind Game_Log_Reader::take_line(char* line, size_t length, long number) {
+  if (!error_.empty()) return item_end;
+  line_ = line;
+  line_length_ = length;
+  line_number_ = number;
+  if (length == 0) return item_other;
+  return parse_line();
+}
+
+void Game_Log_Reader::write_parsed_show(char* record) const {
+  static_assert(std::is_trivially_copyable<Log_Show>::value, "a show is copied as bytes");
+  const char* const line = line_;
+  std::memcpy(record, &line, sizeof line);
+  std::memcpy(record + sizeof line, &show_, sizeof show_);
+  std::memcpy(record + parsed_show_size(), line_, line_length_);
+}
+
+Item_Kind Game_Log_Reader::take_parsed_show(char* record, size_t length, long number) {
+  if (!error_.empty()) return item_end;
+  const char* old_line = nullptr;
+  std::memcpy(&old_line, record, sizeof old_line);
+  std::memcpy(&show_, record + sizeof old_line, sizeof show_);
+  line_ = record + parsed_show_size();
+  line_length_ = length - parsed_show_size();
+  line_number_ = number;
+  // The texts pointed into the line where it was parsed: now into its copy.
+  const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(old_line);
+  auto move = [this, from](Token& t) {
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(t.text) - from;
+    if (at <= line_length_ && static_cast<size_t>(t.length) <= line_length_ - at)
+      t.text = line_ + at;
+    else
+      t = Token();
+  };
+  for (Token& t : show_.ball_text) move(t);
+  for (auto& side : show_.players) {
+    for (Log_Player& p : side) {
+      if (!p.listed) continue;
+      for (Token* t : {&p.x_text, &p.y_text, &p.vx_text, &p.vy_text}) move(*t);
+    }
+  }
+  last_cycle_ = show_.cycle;
+  return item_show;
+}
+
+void Game_Log_Reader::take_end(const Game_Log_Reader& lines) {
+  if (error_.empty()) error_ = lines.error_;
+  if (warning_.empty()) warning_ = lines.warning_;
+  notes_.insert(notes_.end(), lines.notes_.begin(), lines.notes_.end());
+  line_number_ = lines.line_number_;
+  lines_ended();
 }
 
 // (show CYCLE ((b) X Y VX VY) ((l 1) ...) ... ((r 11) ...))

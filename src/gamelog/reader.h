@@ -130,10 +130,38 @@ class Game_Log_Reader {
   Game_Log_Reader(const Game_Log_Reader&) = delete;
   Game_Log_Reader& operator=(const Game_Log_Reader&) = delete;
 
-  // Opens the file and reads its header line; false with error().
-  bool open(const char* path);
+  // Opens the file and reads its header line; false with error(). With
+  // ahead, the source reads ahead in a thread of its own (see Log_Source).
+  bool open(const char* path, bool ahead = true);
   // The next item; item_end at the end or on an error.
   Item_Kind next();
+
+  // The same work in two threads: one reader reads the lines of the file
+  // (next_whole_line, after open), another parses them (take_line) and is
+  // told of the end of the lines (take_end); the items come out of the
+  // second as next() would give them. The first passes over the message
+  // lines that read as messages, as no item_message is wanted then.
+  // The next line (line(), line_length(), line_number()); false at the end
+  // or on an error.
+  bool next_whole_line();
+  // One line as the other reader read it, zero-terminated, with at least 16
+  // readable bytes after its zero byte; the line stays as it is until the
+  // next call. Returns its item, item_end on an error (then failed()).
+  Item_Kind take_line(char* line, size_t length, long number);
+  // Shows may be parsed where the lines are read, to share the work: the
+  // reader of the lines parses its current line, a show (false, with
+  // error(), when it is malformed), and writes it with its line into a
+  // record of parsed_show_size() + line_length() bytes; the other takes the
+  // record, with its zero byte and slack after it, as take_line takes a
+  // line (and keeps it as it is until the next call).
+  bool parse_current_show() { return parse_show(); }
+  size_t parsed_show_size() const { return sizeof(const char*) + sizeof(Log_Show); }
+  void write_parsed_show(char* record) const;
+  Item_Kind take_parsed_show(char* record, size_t length, long number);
+  // The reader of the lines has ended: its error, warning and notes become
+  // this reader's (after its own), and a log cut short is told as next()
+  // tells it.
+  void take_end(const Game_Log_Reader& lines);
 
   bool failed() const { return !error_.empty(); }
   // "line 12: malformed show: ...", "unsupported game log version 5", ...
@@ -175,6 +203,8 @@ class Game_Log_Reader {
 
  private:
   bool next_line();
+  Item_Kind parse_line();
+  void lines_ended();
   bool fail(const char* what);
   bool read_header();
   bool parse_show();

@@ -83,6 +83,8 @@ struct Log_Source::Pipeline {
 Log_Source::Log_Source()
     : file_(nullptr),
       compressed_(false),
+      opened_(false),
+      done_(false),
       cut_short_(false),
       at_end_(false),
       file_bytes_(0),
@@ -110,7 +112,7 @@ Log_Source::~Log_Source() {
   delete[] input_;
 }
 
-bool Log_Source::open(const char* path) {
+bool Log_Source::open(const char* path, bool ahead) {
   file_ = std::fopen(path, "rb");
   if (file_ == nullptr) {
     error_ = std::string("cannot open: ") + std::strerror(errno);
@@ -135,6 +137,8 @@ bool Log_Source::open(const char* path) {
     std::memcpy(first_, magic, got);
     first_count_ = got;
   }
+  opened_ = true;
+  if (!ahead) return true;
   pipeline_ = new Pipeline;
   for (std::vector<char>& piece : pipeline_->pieces) piece.resize(Pipeline::kPieceSize);
   pipeline_->thread = std::thread(&Log_Source::inflate_ahead, this);
@@ -175,7 +179,13 @@ void Log_Source::inflate_ahead() {
 }
 
 long Log_Source::read(char* buffer, size_t size) {
-  if (pipeline_ == nullptr || size == 0) return 0;
+  if (!opened_ || size == 0) return 0;
+  if (pipeline_ == nullptr) {
+    if (done_) return 0;
+    const long got = compressed_ ? read_compressed(buffer, size) : read_plain(buffer, size);
+    done_ = got <= 0;
+    return got;
+  }
   Pipeline& p = *pipeline_;
   std::unique_lock<std::mutex> lock(p.mutex);
   p.changed.wait(lock, [&p] { return p.count > 0 || p.done; });

@@ -1,7 +1,7 @@
 // The bytes of a game log file, plain or gzip-compressed (told apart by the
 // file's first two bytes, not by its name), read in pieces into the
 // caller's buffer so that no file is ever held whole in memory. A thread of
-// its own reads (and inflates) the file a few pieces ahead of the reader.
+// its own may read (and inflate) the file a few pieces ahead of the reader.
 #ifndef GAMELOG_SOURCE_H
 #define GAMELOG_SOURCE_H
 
@@ -18,8 +18,10 @@ class Log_Source {
   Log_Source(const Log_Source&) = delete;
   Log_Source& operator=(const Log_Source&) = delete;
 
-  // Opens path; false with the reason in error().
-  bool open(const char* path);
+  // Opens path; false with the reason in error(). With ahead, a thread of
+  // the source's own reads (and inflates) a few pieces ahead of read();
+  // without, read() does it, for a caller that is a reading thread itself.
+  bool open(const char* path, bool ahead = true);
   // Up to size bytes of the file's (inflated) text into buffer. Returns the
   // count, 0 at the end of the text, -1 when the file cannot be read or its
   // compressed data are damaged (error() says which).
@@ -46,6 +48,8 @@ class Log_Source {
 
   std::FILE* file_;
   bool compressed_;
+  bool opened_;
+  bool done_;  // read() without the thread has met the end or an error
   bool cut_short_;
   bool at_end_;
   long long file_bytes_;

@@ -2,6 +2,7 @@
 // and the messages for damaged, cut and foreign files.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,35 @@ struct Summary {
   int teams = 0;
   int types = 0;
   int last_cycle = -1;
+  long checksum = 0;  // of every show's cycle, positions' texts and counts
   std::string error;
   std::string warning;
+  std::vector<std::string> notes;
   bool opened = false;
 };
 
-Summary read_all(const std::string& path) {
+void count(Summary* s, const Game_Log_Reader& r, Item_Kind k) {
+  if (k == gamelog::item_show) {
+    ++s->shows;
+    s->last_cycle = r.show().cycle;
+    s->checksum = s->checksum * 31 + r.show().cycle;
+    for (const auto& side : r.show().players) {
+      for (const gamelog::Log_Player& p : side) {
+        if (!p.listed) continue;
+        for (const gamelog::Token& t : {p.x_text, p.y_text, p.vx_text, p.vy_text})
+          s->checksum = s->checksum * 31 + static_cast<long>(std::hash<std::string>{}(
+                                               std::string(t.text, static_cast<size_t>(t.length))) % 1000003);
+        s->checksum = s->checksum * 31 + p.counts[gamelog::count_kick] + p.body + p.type + static_cast<long>(p.state);
+      }
+    }
+  }
+  if (k == gamelog::item_play_mode) ++s->modes;
+  if (k == gamelog::item_team) ++s->teams;
+  if (k == gamelog::item_player_type) ++s->types;
+}
+
+// The items of the file as one reader gives them (next()).
+Summary read_in_one(const std::string& path) {
   Summary s;
   Game_Log_Reader r;
   s.opened = r.open(path.c_str());
@@ -33,18 +57,75 @@ Summary read_all(const std::string& path) {
     s.error = r.error();
     return s;
   }
-  for (Item_Kind k; (k = r.next()) != gamelog::item_end;) {
-    if (k == gamelog::item_show) {
-      ++s.shows;
-      s.last_cycle = r.show().cycle;
-    }
-    if (k == gamelog::item_play_mode) ++s.modes;
-    if (k == gamelog::item_team) ++s.teams;
-    if (k == gamelog::item_player_type) ++s.types;
-  }
+  for (Item_Kind k; (k = r.next()) != gamelog::item_end;) count(&s, r, k);
   s.error = r.error();
   s.warning = r.warning();
+  s.notes = r.notes();
   return s;
+}
+
+// The same as two readers give them, one reading the lines and one parsing
+// them, each line handed over as a copy, as between two threads, in a
+// buffer with room after it; every other show is parsed by the first and
+// handed over parsed.
+Summary read_in_two(const std::string& path) {
+  Summary s;
+  Game_Log_Reader lines;
+  s.opened = lines.open(path.c_str(), false);
+  if (!s.opened) {
+    s.error = lines.error();
+    return s;
+  }
+  Game_Log_Reader items;
+  bool going = true;
+  int shows = 0;
+  std::vector<char> copy;
+  while (going && lines.next_whole_line()) {
+    const bool show = std::string(lines.line(), 6) == "(show ";
+    Item_Kind k;
+    if (show && ++shows % 2 == 0 && lines.parse_current_show()) {
+      const size_t length = lines.parsed_show_size() + lines.line_length();
+      copy.assign(length + 1 + 16, '\0');
+      lines.write_parsed_show(copy.data());
+      k = items.take_parsed_show(copy.data(), length, lines.line_number());
+      // Its texts are in its own copy of the line, not where it was parsed.
+      const char* const begin = items.line();
+      const char* const end = begin + items.line_length();
+      for (const auto& side : items.show().players)
+        for (const gamelog::Log_Player& p : side)
+          for (const gamelog::Token& t : {p.x_text, p.y_text, p.vx_text, p.vy_text})
+            if (p.listed) EXPECT_TRUE(t.text >= begin && t.text + t.length <= end) << path;
+    } else {
+      copy.assign(lines.line(), lines.line() + lines.line_length());
+      copy.resize(copy.size() + 1 + 16, '\0');
+      k = items.take_line(copy.data(), lines.line_length(), lines.line_number());
+      if (lines.failed()) going = false;  // a show the first could not parse
+    }
+    if (k != gamelog::item_end) count(&s, items, k);
+    going = going && k != gamelog::item_end;
+  }
+  if (going) items.take_end(lines);
+  s.error = items.error();
+  s.warning = items.warning();
+  s.notes = items.notes();
+  return s;
+}
+
+// Both ways, which must agree.
+Summary read_all(const std::string& path) {
+  const Summary one = read_in_one(path);
+  const Summary two = read_in_two(path);
+  EXPECT_EQ(one.opened, two.opened) << path;
+  EXPECT_EQ(one.shows, two.shows) << path;
+  EXPECT_EQ(one.modes, two.modes) << path;
+  EXPECT_EQ(one.teams, two.teams) << path;
+  EXPECT_EQ(one.types, two.types) << path;
+  EXPECT_EQ(one.last_cycle, two.last_cycle) << path;
+  EXPECT_EQ(one.checksum, two.checksum) << path;
+  EXPECT_EQ(one.error, two.error) << path;
+  EXPECT_EQ(one.warning, two.warning) << path;
+  EXPECT_EQ(one.notes, two.notes) << path;
+  return one;
 }
 
 class Reader : public ::testing::Test {
@@ -102,18 +183,23 @@ TEST_F(Reader, DamagedForeignAndUnsupportedFiles) {
   std::string damaged = match;
   const size_t at = damaged.find("(show 3 ");
   damaged.replace(damaged.find("((l 2)", at), 6, "((x 2)");
+  std::string damaged_second = match;  // a show that two readers hand over parsed
+  const size_t second = damaged_second.find("(show 2 ");
+  damaged_second.replace(damaged_second.find("((l 2)", second), 6, "((x 2)");
   struct Case {
     const char* name;
     std::string text;
     const char* error;
   } cases[] = {
       {"damaged", damaged, "line 11: malformed show: an object that is neither ball nor player"},
+      {"damaged second", damaged_second, "line 10: malformed show: an object that is neither ball nor player"},
       {"foreign", "hello world\n", "not a game log (it does not start with ULG)"},
       {"empty", "", "empty file: not a game log"},
       {"version5", "ULG5\n(show 1 ...)\n", "unsupported game log version 5"},
       {"binary3", std::string("ULG\x03\x00\x01", 6), "unsupported game log version 3"},
       {"too long", "ULG6\n(msg 1 1 \"" + std::string(300 * 1024, 'x') + "\")\n", "line 2: longer than 262144 bytes"},
       {"not an item", "ULG6\nshow 1\n", "line 2: not an item of a game log"},
+      {"malformed message", "ULG6\n(msg 1 1 \"ok\")\n(msg x 1 \"a\")\n", "line 3: malformed message line"},
   };
   for (const Case& c : cases) {
     const Summary s = read_all(log_fixture::write_plain(dir, "c.rcg", c.text));
@@ -219,16 +305,14 @@ TEST_F(Reader, DataAfterTheCompressedData) {
       {"nothing", packed, nullptr},
   };
   for (const Case& c : cases) {
-    Game_Log_Reader r;
-    ASSERT_TRUE(r.open(log_fixture::write_plain(dir, "trailing.rcg.gz", c.bytes).c_str())) << c.name;
-    int shows = 0;
-    for (Item_Kind k; (k = r.next()) != gamelog::item_end;) shows += k == gamelog::item_show;
-    EXPECT_EQ(r.error(), "") << c.name;
-    EXPECT_EQ(r.warning(), "") << c.name;
-    EXPECT_EQ(shows, 16) << c.name;
+    const Summary s = read_all(log_fixture::write_plain(dir, "trailing.rcg.gz", c.bytes));
+    EXPECT_TRUE(s.opened) << c.name;
+    EXPECT_EQ(s.error, "") << c.name;
+    EXPECT_EQ(s.warning, "") << c.name;
+    EXPECT_EQ(s.shows, 16) << c.name;
     const std::vector<std::string> expected = c.note != nullptr ? std::vector<std::string>{c.note}
                                                                  : std::vector<std::string>{};
-    EXPECT_EQ(r.notes(), expected) << c.name;
+    EXPECT_EQ(s.notes, expected) << c.name;
   }
 }
 
@@ -242,8 +326,10 @@ TEST_F(Reader, ImpossiblePlayerTypesAreNotTaken) {
                "(player_type (id 2)(player_decay 1.5)(player_size 0.3)(kickable_margin 0.9))\n"
                "(player_type (id 3)(player_size 1e999)(kickable_margin 0.9))\n"
                "(player_type (id 4)(player_decay 0.5)(player_size 0.4)(kickable_margin 0.9))");
+  const std::string path = log_fixture::write_plain(dir, "types.rcg", text);
+  EXPECT_EQ(read_all(path).notes.size(), 1u);  // and the same in two readers
   Game_Log_Reader r;
-  ASSERT_TRUE(r.open(log_fixture::write_plain(dir, "types.rcg", text).c_str()));
+  ASSERT_TRUE(r.open(path.c_str()));
   while (r.next() != gamelog::item_end) {
   }
   EXPECT_EQ(r.error(), "");
