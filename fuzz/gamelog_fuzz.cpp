@@ -5,7 +5,9 @@
 // chain (parse, statistics, decision hook, advice) as the offline run hands
 // it on, in the classic statistics mode or (for inputs of odd size) the
 // exact one with views of client version 14; the end-of-run report and the
-// export texts follow.
+// export texts follow. The same file read by two readers, as the offline
+// run reads it (one reading the lines, one parsing them), gives the same
+// items, errors and notes.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -45,6 +47,74 @@ void to_chain(void* context, const char* text, size_t length) {
     std::snprintf(chain->core->team_name, sizeof chain->core->team_name, "%s", name);
   }
   chain->core->process_datagram(text);
+}
+
+// What a reader gives of a file, to compare one reader's items with two
+// readers' (one reading the lines, the other parsing them, every other show
+// parsed by the first and handed over parsed).
+struct Items {
+  unsigned long long hash = 0;
+  std::string error, warning;
+  std::vector<std::string> notes;
+  void add(const gamelog::Game_Log_Reader& r, gamelog::Item_Kind kind) {
+    hash = hash * 1000003u + static_cast<unsigned>(kind) + static_cast<unsigned long long>(r.line_number()) * 7u;
+    if (kind != gamelog::item_show) return;
+    for (const auto& side : r.show().players) {
+      for (const gamelog::Log_Player& p : side) {
+        if (!p.listed) continue;
+        hash = hash * 31u + static_cast<unsigned>(p.type) + p.state + static_cast<unsigned>(p.body) +
+               static_cast<unsigned>(p.counts[gamelog::count_kick]);
+        for (const gamelog::Token& t : {p.x_text, p.y_text, p.vx_text, p.vy_text})
+          for (int i = 0; i < t.length; ++i) hash = hash * 131u + static_cast<unsigned char>(t.text[i]);
+      }
+    }
+  }
+  void end(const gamelog::Game_Log_Reader& r) {
+    error = r.error();
+    warning = r.warning();
+    notes = r.notes();
+  }
+  bool operator==(const Items& o) const {
+    return hash == o.hash && error == o.error && warning == o.warning && notes == o.notes;
+  }
+};
+
+Items in_one(const char* path) {
+  Items items;
+  gamelog::Game_Log_Reader r;
+  if (!r.open(path)) return items;
+  for (gamelog::Item_Kind k; (k = r.next()) != gamelog::item_end;) items.add(r, k);
+  items.end(r);
+  return items;
+}
+
+Items in_two(const char* path) {
+  Items items;
+  gamelog::Game_Log_Reader lines;
+  if (!lines.open(path, false)) return items;
+  gamelog::Game_Log_Reader parsed;
+  std::vector<char> copy;
+  bool going = true;
+  int shows = 0;
+  while (going && lines.next_whole_line()) {
+    gamelog::Item_Kind k;
+    if (std::strncmp(lines.line(), "(show ", 6) == 0 && ++shows % 2 == 0 && lines.parse_current_show()) {
+      const size_t length = lines.parsed_show_size() + lines.line_length();
+      copy.assign(length + 1 + 16, '\0');
+      lines.write_parsed_show(copy.data());
+      k = parsed.take_parsed_show(copy.data(), length, lines.line_number());
+    } else {
+      copy.assign(lines.line(), lines.line() + lines.line_length());
+      copy.resize(copy.size() + 1 + 16, '\0');
+      k = parsed.take_line(copy.data(), lines.line_length(), lines.line_number());
+      if (lines.failed()) going = false;
+    }
+    if (k != gamelog::item_end) items.add(parsed, k);
+    going = going && k != gamelog::item_end;
+  }
+  if (going) parsed.take_end(lines);
+  items.end(parsed);
+  return items;
 }
 
 }  // namespace
@@ -115,6 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     }
   }
+  // The replay's two readers give what one gives.
+  if (!(in_one(path) == in_two(path))) std::abort();
   close(fd);
   return 0;
 }

@@ -21,7 +21,7 @@ struct Summary {
   int teams = 0;
   int types = 0;
   int last_cycle = -1;
-  long checksum = 0;  // of every show's cycle, positions' texts and counts
+  unsigned long checksum = 0;  // of every show's cycle, positions' texts and counts
   std::string error;
   std::string warning;
   std::vector<std::string> notes;
@@ -32,14 +32,14 @@ void count(Summary* s, const Game_Log_Reader& r, Item_Kind k) {
   if (k == gamelog::item_show) {
     ++s->shows;
     s->last_cycle = r.show().cycle;
-    s->checksum = s->checksum * 31 + r.show().cycle;
+    s->checksum = s->checksum * 31 + static_cast<unsigned long>(r.show().cycle);
     for (const auto& side : r.show().players) {
       for (const gamelog::Log_Player& p : side) {
         if (!p.listed) continue;
         for (const gamelog::Token& t : {p.x_text, p.y_text, p.vx_text, p.vy_text})
-          s->checksum = s->checksum * 31 + static_cast<long>(std::hash<std::string>{}(
-                                               std::string(t.text, static_cast<size_t>(t.length))) % 1000003);
-        s->checksum = s->checksum * 31 + p.counts[gamelog::count_kick] + p.body + p.type + static_cast<long>(p.state);
+          s->checksum = s->checksum * 31 + std::hash<std::string>{}(std::string(t.text, static_cast<size_t>(t.length)));
+        s->checksum = s->checksum * 31 + static_cast<unsigned long>(p.counts[gamelog::count_kick] + p.body + p.type) +
+                      p.state;
       }
     }
   }
@@ -91,10 +91,13 @@ Summary read_in_two(const std::string& path) {
       // Its texts are in its own copy of the line, not where it was parsed.
       const char* const begin = items.line();
       const char* const end = begin + items.line_length();
-      for (const auto& side : items.show().players)
-        for (const gamelog::Log_Player& p : side)
+      for (const auto& side : items.show().players) {
+        for (const gamelog::Log_Player& p : side) {
+          if (!p.listed) continue;
           for (const gamelog::Token& t : {p.x_text, p.y_text, p.vx_text, p.vy_text})
-            if (p.listed) EXPECT_TRUE(t.text >= begin && t.text + t.length <= end) << path;
+            EXPECT_TRUE(t.text >= begin && t.text + t.length <= end) << path;
+        }
+      }
     } else {
       copy.assign(lines.line(), lines.line() + lines.line_length());
       copy.resize(copy.size() + 1 + 16, '\0');
@@ -236,6 +239,14 @@ TEST_F(Reader, DamagedCompressedData) {
   for (size_t i = bytes.size() / 3; i < bytes.size() / 3 + 40; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
   const Summary s = read_all(log_fixture::write_plain(dir, "bad.rcg.gz", bytes));
   EXPECT_NE(s.error.find("damaged compressed data"), std::string::npos) << s.error;
+
+  // A wrong checksum at the end: the whole text was inflated, and is read
+  // before the error is told (it was once thrown away with the last piece).
+  std::string sum = log_fixture::read_file(log_fixture::write_gzip(dir, "sum.rcg.gz", {match}));
+  sum[sum.size() - 8] = static_cast<char>(sum[sum.size() - 8] ^ 0x01);
+  const Summary wrong = read_all(log_fixture::write_plain(dir, "sum.rcg.gz", sum));
+  EXPECT_NE(wrong.error.find("damaged compressed data"), std::string::npos) << wrong.error;
+  EXPECT_EQ(wrong.shows, 16);
 }
 
 // A player's lists are read up to his own end: the command counts of the
