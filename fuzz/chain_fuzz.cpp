@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core.h"
-#include "export.h"
+#include "end_of_run.h"
 #include "parser.h"
 #include "sbe.h"
 #include "transfer.h"
@@ -98,22 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at = end + 1;
   }
 
-  core.log_world_summary();
-  std::vector<Export_Event> events;
-  std::string summary;
-  if (core.exact_sbe != nullptr) {
-    core.exact_sbe->log_report(true);
-    const Statistics_View view = statistics_view(*core.exact_sbe);
-    events = collect_events(view, *core.info);
-    summary = summary_json(view, core, *core.info, static_cast<int>(events.size()));
-  } else {
-    core.sbe->log_report(true);
-    events = collect_events(*core.sbe, *core.info);
-    summary = summary_json(*core.sbe, core, *core.info, static_cast<int>(events.size()));
-  }
-  const std::string table = events_csv(events);
-  if (table.empty() || summary.empty()) std::abort();
-  if (core.assign_types != assign_types_off && (core.types.json().empty() || core.types.report_text().empty()))
-    std::abort();
+  end_of_run(core);
   return 0;
 }

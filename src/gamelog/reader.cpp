@@ -264,7 +264,7 @@ double number_value(const Token& token) {
 }
 
 Game_Log_Reader::Game_Log_Reader()
-    : buffer_(new char[kBufferSize + 1 + kBufferSlack]),
+    : buffer_(new char[kBufferSize + 1 + kBufferSlack]()),
       start_(0),
       end_(0),
       source_done_(false),
@@ -286,8 +286,6 @@ Game_Log_Reader::Game_Log_Reader()
       normal_halves_(2),
       simulator_step_(100),
       half_time_(300) {
-  buffer_[0] = '\0';
-  std::memset(buffer_ + kBufferSize + 1, 0, kBufferSlack);
 }
 
 Game_Log_Reader::~Game_Log_Reader() { delete[] buffer_; }
@@ -373,7 +371,9 @@ bool Game_Log_Reader::open(const char* path, bool ahead) {
 // binary ones with the version as a byte.
 bool Game_Log_Reader::read_header() {
   while (end_ < 4 && !source_done_) {
-    const long got = source_.read(buffer_ + end_, kBufferSize - end_);
+    // In pieces of the same size as all later reads: a source without a
+    // thread of its own then inflates in the same steps as one with it.
+    const long got = source_.read(buffer_ + end_, kReadSize);
     if (got < 0) {
       error_ = source_.error();
       return false;

@@ -85,7 +85,6 @@ Log_Source::Log_Source()
       compressed_(false),
       opened_(false),
       done_(false),
-      damaged_(false),
       cut_short_(false),
       at_end_(false),
       file_bytes_(0),
@@ -256,10 +255,7 @@ bool Log_Source::pass_over_trailing_bytes() {
   }
 }
 
-// Text inflated before damaged data is handed out first; the damage is
-// reported by the next call.
 long Log_Source::read_compressed(char* buffer, size_t size) {
-  if (damaged_) return -1;
   size_t produced = 0;
   while (produced == 0) {
     if (inflater_->member_done) {
@@ -290,8 +286,7 @@ long Log_Source::read_compressed(char* buffer, size_t size) {
     produced = size - s.avail_out;
     if (status != ISAL_DECOMP_OK) {
       error_ = "damaged compressed data (inflate error " + std::to_string(status) + ")";
-      damaged_ = true;
-      return produced > 0 ? static_cast<long>(produced) : -1;
+      return -1;
     }
     if (s.block_state == ISAL_BLOCK_FINISH) inflater_->member_done = true;
 #else
@@ -307,8 +302,7 @@ long Log_Source::read_compressed(char* buffer, size_t size) {
       inflater_->member_done = true;
     } else if (status != Z_OK && status != Z_BUF_ERROR) {
       error_ = std::string("damaged compressed data (") + (z.msg != nullptr ? z.msg : "inflate error") + ")";
-      damaged_ = true;
-      return produced > 0 ? static_cast<long>(produced) : -1;
+      return -1;
     }
 #endif
   }

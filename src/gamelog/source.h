@@ -24,8 +24,7 @@ class Log_Source {
   bool open(const char* path, bool ahead = true);
   // Up to size bytes of the file's (inflated) text into buffer. Returns the
   // count, 0 at the end of the text, -1 when the file cannot be read or its
-  // compressed data are damaged (error() says which; the text inflated
-  // before the damage comes out first).
+  // compressed data are damaged (error() says which).
   long read(char* buffer, size_t size);
   // The compressed stream ended before its end mark: the file was cut short.
   bool cut_short() const { return cut_short_; }
@@ -51,7 +50,6 @@ class Log_Source {
   bool compressed_;
   bool opened_;
   bool done_;  // read() without the thread has met the end or an error
-  bool damaged_;  // the compressed data are damaged: said once what came before is out
   bool cut_short_;
   bool at_end_;
   long long file_bytes_;

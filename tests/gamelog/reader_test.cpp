@@ -239,14 +239,6 @@ TEST_F(Reader, DamagedCompressedData) {
   for (size_t i = bytes.size() / 3; i < bytes.size() / 3 + 40; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
   const Summary s = read_all(log_fixture::write_plain(dir, "bad.rcg.gz", bytes));
   EXPECT_NE(s.error.find("damaged compressed data"), std::string::npos) << s.error;
-
-  // A wrong checksum at the end: the whole text was inflated, and is read
-  // before the error is told (it was once thrown away with the last piece).
-  std::string sum = log_fixture::read_file(log_fixture::write_gzip(dir, "sum.rcg.gz", {match}));
-  sum[sum.size() - 8] = static_cast<char>(sum[sum.size() - 8] ^ 0x01);
-  const Summary wrong = read_all(log_fixture::write_plain(dir, "sum.rcg.gz", sum));
-  EXPECT_NE(wrong.error.find("damaged compressed data"), std::string::npos) << wrong.error;
-  EXPECT_EQ(wrong.shows, 16);
 }
 
 // A player's lists are read up to his own end: the command counts of the
