@@ -3,9 +3,10 @@
 // item by item; every message the feed writes must be one zero-terminated
 // text within the coach's message size, and goes on through the coach's own
 // chain (parse, statistics, decision hook, advice) as the offline run hands
-// it on, in the classic statistics mode or (for inputs of odd size) the
-// exact one with views of client version 14; the end-of-run report and the
-// export texts follow. The same file read by two readers, as the offline
+// it on (the views as texts, or as their values for half the inputs), in
+// the classic statistics mode or (for inputs of odd size) the exact one with
+// views of client version 14; the end-of-run report and the export texts
+// follow. The same file read by two readers, as the offline
 // run reads it (one reading the lines, one parsing them), gives the same
 // items, errors and notes (only the same failure for damaged compressed
 // data).
@@ -24,6 +25,7 @@
 #include "feed.h"
 #include "parser.h"
 #include "reader.h"
+#include "replay.h"
 #include "sbe.h"
 #include "transfer.h"
 #include "truth.h"
@@ -48,6 +50,15 @@ void to_chain(void* context, const char* text, size_t length) {
     std::snprintf(chain->core->team_name, sizeof chain->core->team_name, "%s", name);
   }
   chain->core->process_datagram(text);
+}
+
+void values_to_chain(void* context, const gamelog::View_Values& view) {
+  Chain* chain = static_cast<Chain*>(context);
+  float ball[4];
+  Seen_Player players[2 * gamelog::kTeamSize];
+  const int count = view_players(view, ball, players);
+  if (count != view.count) std::abort();
+  chain->core->process_global_view(view.cycle, ball, players, count);
 }
 
 // What a reader gives of a file, to compare one reader's items with two
@@ -153,6 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       gamelog::Coach_Feed feed(&to_chain, &chain, exact ? 14 : gamelog::kClassicClientVersion);
       chain.feed = &feed;
       chain.core = &core;
+      // The views as values, as the offline run hands them over, or as texts.
+      if (size % 4 >= 2) feed.give_views(&values_to_chain, &chain);
       if (size % 3 == 0)
         feed.choose_side(1);
       else

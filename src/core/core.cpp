@@ -173,20 +173,7 @@ void TCore::process_datagram(const char* text) {
     switch_eye_when_answered();
   }
   if (info->message_kind == kMessageVisual) {
-    view_received = true;
-    rlog("a see received:calling decision");
-    if (world_dump) dump_world();
-    if (exact_sbe != nullptr)
-      exact_sbe->update_behavior_model();
-    else
-      sbe->update_behavior_model();
-    decision.decision();
-    if (assign_types != assign_types_off) types.process();
-    coach.process();
-    if (follows_types()) {
-      opponent_types.update(cycle);
-      if (tells_types() && !offline) type_teller.update(cycle);
-    }
+    after_view();
   } else if (text[0] == '(' && text[1] == 'e' && tells_types() && !offline) {
     type_teller.reply(text);
   } else if (std::strncmp(text, "(think)", 7) == 0) {
@@ -194,6 +181,29 @@ void TCore::process_datagram(const char* text) {
     link_->send_message("(done)");
   }
   silent_ticks = 0;
+}
+
+void TCore::process_global_view(int time, const float ball[4], const Seen_Player* players, int count) {
+  parser->take_global_view(time, ball, players, count);
+  after_view();
+  silent_ticks = 0;
+}
+
+void TCore::after_view() {
+  view_received = true;
+  rlog("a see received:calling decision");
+  if (world_dump) dump_world();
+  if (exact_sbe != nullptr)
+    exact_sbe->update_behavior_model();
+  else
+    sbe->update_behavior_model();
+  decision.decision();
+  if (assign_types != assign_types_off) types.process();
+  coach.process();
+  if (follows_types()) {
+    opponent_types.update(cycle);
+    if (tells_types() && !offline) type_teller.update(cycle);
+  }
 }
 
 void TCore::switch_eye_when_answered() {

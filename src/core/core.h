@@ -84,6 +84,9 @@ class TCore : public TConfig {
   // synchronous mode's "(think)", and after a visual message run the
   // statistics, the decision hook and the advice policy.
   void process_datagram(const char* text);
+  // The same for a global view given as its values (see
+  // TCoach_Parser::take_global_view): what follows a view's text.
+  void process_global_view(int time, const float ball[4], const Seen_Player* players, int count);
 
   // Sends "(eye on)" once, when it is due and the init has been answered;
   // the trainer then also sends "(ear on)", without which the server tells
@@ -125,6 +128,8 @@ class TCore : public TConfig {
   static int change_through(void* context, int unum, int type);
 
  private:
+  // The chain's steps after a visual message has been read.
+  void after_view();
   int send(const char* command);
   bool move_player_text(Team_Value team, int unum, char* object, int size);
   int send_move(bool object_fits, int length, const char* command);

@@ -240,9 +240,9 @@ int available_cores() {
 // so that a scan may look a little past a text's end.
 class Text_Queue {
  public:
-  // A message for the coach, our team's name (known with the init
-  // reply), or a line of the log.
-  enum Kind : char { message = 'm', team_name = 't', line = 'l', parsed_show = 's' };
+  // A message for the coach, a global view as its values, our team's name
+  // (known with the init reply), a line of the log, or a show parsed.
+  enum Kind : char { message = 'm', view_values = 'v', team_name = 't', line = 'l', parsed_show = 's' };
   static const size_t kSlack = 16;
 
   // Producer side.
@@ -377,6 +377,23 @@ void to_queue(void* context, const char* text, size_t length) {
   r->queue->add(Text_Queue::message, text, length);
 }
 
+// Runs in the parsing thread.
+void values_to_queue(void* context, const gamelog::View_Values& view) {
+  static_cast<Replay_Context*>(context)->queue->add_written(
+      Text_Queue::view_values, view.used_size(), 0,
+      [&view](char* place) { std::memcpy(place, &view, view.used_size()); });
+}
+
+// A global view given as values, to the chain as its text would have been.
+void take_view_values(TCore* core, const char* bytes, size_t length) {
+  gamelog::View_Values view;
+  Seen_Player players[2 * gamelog::kTeamSize];
+  std::memcpy(&view, bytes, std::min(length, sizeof view));
+  float ball[4];
+  const int count = view_players(view, ball, players);
+  core->process_global_view(view.cycle, ball, players, count);
+}
+
 // A file the worker names, as the user finds it: in the result folder
 // unless its name says otherwise.
 std::string in_folder(const Match_Job& job, const std::string& file) {
@@ -490,6 +507,9 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
   Replay_Context context{&queue, nullptr};
   gamelog::Coach_Feed feed(&to_queue, &context, replay_client_version(*core));
   context.feed = &feed;
+  // The views go to the chain as their values, read once; as texts when
+  // the log files would show them.
+  if (!core->print_on_screen && !core->save_log) feed.give_views(&values_to_queue, &context);
   if (options.side >= 0)
     feed.choose_side(options.side);
   else if (!options.team.empty())
@@ -562,6 +582,8 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
         // Our side is known now: the views tell our players by this name.
         if (length >= sizeof core->team_name) name_too_long = true;
         std::snprintf(core->team_name, sizeof core->team_name, "%s", text);
+      } else if (kind == Text_Queue::view_values) {
+        take_view_values(core, text, length);
       } else {
         core->process_datagram(text);
       }
@@ -838,6 +860,28 @@ bool is_log_run(int argc, char** argv) {
 
 // The exact statistics mode reads the flags of the views of client version
 // 14, which the feed then writes from the shows' counters and bits.
+int view_players(const gamelog::View_Values& view, float ball[4], Seen_Player* players) {
+  auto value = [](const gamelog::Decimal& d) { return TCoach_Parser::decimal_float(d.mantissa, d.fraction, d.negative); };
+  for (int i = 0; i < 4; ++i) ball[i] = value(view.ball[i]);
+  const int count = std::max(0, std::min(view.count, 2 * gamelog::kTeamSize));
+  for (int i = 0; i < count; ++i) {
+    const gamelog::View_Player& p = view.players[i];
+    Seen_Player& seen = players[i];
+    seen.team = view.names[p.side != 0 ? 1 : 0];
+    seen.unum = p.unum;
+    seen.goalie = p.goalie;
+    seen.x = value(p.numbers[0]);
+    seen.y = value(p.numbers[1]);
+    seen.vx = value(p.numbers[2]);
+    seen.vy = value(p.numbers[3]);
+    seen.body = static_cast<float>(p.body);
+    seen.neck = static_cast<float>(p.neck);
+    seen.action = p.action;
+    seen.card = p.card;
+  }
+  return count;
+}
+
 int replay_client_version(const TConfig& config) {
   return config.statistics_mode == statistics_exact ? 14 : gamelog::kClassicClientVersion;
 }
@@ -925,11 +969,15 @@ int run_log(int argc, char** argv) {
   // with none running, a few more tries, then the run gives up.
   bool held_back = false;
   int tries_alone = 0;
+  // After one could not start, no more run at once than were running then
+  // (one when none was), and one more after each that ends: workers started
+  // together would share out the last processes and threads and all fail.
+  int limit = workers;
   std::string cannot_start;
   bool gave_up = false;
   print_progress(terminal, done + missing.size(), total, failed);
   for (;;) {
-    while (!held_back && running < workers && !waiting.empty() && g_stop_signal == 0) {
+    while (!held_back && running < limit && !waiting.empty() && g_stop_signal == 0) {
       Match_Job& job = jobs[waiting.back()];
       std::string problem;
       if (!make_folder(job.folder)) {
@@ -966,6 +1014,7 @@ int run_log(int argc, char** argv) {
         sigprocmask(SIG_SETMASK, &old_mask, nullptr);
         close(channel[0]);
         held_back = true;
+        limit = std::max(1, running);
         break;
       }
       fcntl(channel[0], F_SETFL, O_NONBLOCK);
@@ -1008,11 +1057,13 @@ int run_log(int argc, char** argv) {
         cannot_start = job.reason;
         waiting.push_back(i);
         held_back = true;
+        limit = std::max(1, running);
         break;
       }
       if (g_stop_signal != 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) break;  // stopped, not done
       held_back = false;
       tries_alone = 0;
+      limit = std::min(workers, limit + 1);
       job.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
       job.peak_kib = usage.ru_maxrss;
       peak = std::max(peak, job.peak_kib);

@@ -7,6 +7,8 @@
 #define COACH_REPLAY_H
 
 #include "config.h"
+#include "feed.h"
+#include "parser.h"
 
 // Whether the command line asks for the offline run ("--log" among its words).
 bool is_log_run(int argc, char** argv);
@@ -16,6 +18,11 @@ bool is_log_run(int argc, char** argv);
 // Exit status 0 when every match was read, 1 when one could not be, 2 for
 // a command line it does not take.
 int run_log(int argc, char** argv);
+
+// A global view given as values as the chain takes it: the ball's x, y, vx
+// and vy and each player's values, every number the float its text reads
+// as. Returns the count of players (at most 22).
+int view_players(const gamelog::View_Values& view, float ball[4], Seen_Player* players);
 
 // The client version whose messages the replay writes: the one the coach's
 // own init asks the server for with these settings.

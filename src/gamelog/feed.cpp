@@ -238,9 +238,57 @@ const std::string& Coach_Feed::prefix_of(int side, int index, bool goalie) {
   return prefix;
 }
 
+// The view of view() as its values, when every number has the plain form;
+// false (nothing given) otherwise.
+bool Coach_Feed::view_values(const Log_Show& show) {
+  const int current = 1 - previous_values_index_;
+  View_Values& v = values_[current];
+  for (int i = 0; i < 4; ++i) {
+    if (!show.ball_numbers[i].exact) return false;
+    v.ball[i] = show.ball_numbers[i];
+  }
+  v.cycle = show.cycle;
+  std::memcpy(v.names, names_, sizeof v.names);
+  int count = 0;
+  for (int side = 0; side < 2; ++side) {
+    for (int i = 0; i < kTeamSize; ++i) {
+      const Log_Player& p = show.players[side][i];
+      if (!p.listed || p.state == 0) continue;
+      View_Player& w = v.players[count++];
+      for (int k = 0; k < 4; ++k) {
+        if (!p.numbers[k].exact) return false;
+        w.numbers[k] = p.numbers[k];
+      }
+      w.side = static_cast<unsigned char>(side);
+      w.unum = static_cast<unsigned char>(i + 1);
+      w.goalie = (p.state & kStateGoalie) != 0;
+      w.body = p.body;
+      w.neck = p.neck;
+      const bool tackling = (p.state & (kStateTackle | kStateTackleFault)) != 0;
+      const bool kicked = (p.state & (kStateKick | kStateKickFault)) != 0 ||
+                          (counts_known_ && p.counts[count_kick] > kicks_[side][i]);
+      w.action = tackling                                                   ? 't'
+                 : version_ >= 13 && kicked                                 ? 'k'
+                 : version_ >= 14 && (p.state & kStateFoulCharged) != 0 ? 'f'
+                                                                            : 0;
+      w.card = version_ >= 14 && (p.state & kStateRedCard) != 0      ? 'r'
+               : version_ >= 14 && (p.state & kStateYellowCard) != 0 ? 'y'
+                                                                       : 0;
+    }
+  }
+  v.count = count;
+  previous_values_index_ = current;
+  previous_values_ = true;
+  view_sink_(view_context_, v);
+  ++views_;
+  return true;
+}
+
 // (see_global T ((g r) 52.5 0) ((g l) -52.5 0) ((b) X Y VX VY)
 //  ((p "TEAM" N[ goalie]) X Y VX VY BODY NECK[ POINT_DIR][ t|k|f][ y|r]) ...)
 void Coach_Feed::view(const Log_Show& show) {
+  if (view_sink_ != nullptr && view_values(show)) return;
+  previous_values_ = false;
   const int current = 1 - previous_view_;
   char* const text = views_text_[current];
   // One byte is kept for the view's closing parenthesis.
@@ -325,6 +373,28 @@ void Coach_Feed::view(const Log_Show& show) {
 // server moves away from the ball to places the log does not keep.
 void Coach_Feed::half_time_view(int cycle) {
   const double kCircle = 9.15 + 0.3;
+  if (previous_values_) {
+    const View_Values& previous = values_[previous_values_index_];
+    View_Values& v = values_[1 - previous_values_index_];
+    v.cycle = cycle;
+    std::memcpy(v.names, previous.names, sizeof v.names);
+    for (Decimal& d : v.ball) {
+      d = Decimal();
+      d.exact = true;
+    }
+    int count = 0;
+    for (int i = 0; i < previous.count; ++i) {
+      const View_Player& w = previous.players[i];
+      const double x = decimal_value(w.numbers[0]);
+      const double y = decimal_value(w.numbers[1]);
+      if (x * x + y * y > kCircle * kCircle) v.players[count++] = w;
+    }
+    v.count = count;
+    // The next view is the first of the half: this one stays the previous.
+    view_sink_(view_context_, v);
+    ++views_;
+    return;
+  }
   Text_Builder b(text_, sizeof text_);
   b.add("(see_global ");
   b.add_int(cycle);

@@ -19,6 +19,32 @@ namespace gamelog {
 // counted), in the order the server sends them.
 typedef void (*Message_Sink)(void* context, const char* text, size_t length);
 
+// A global view as its values, for a consumer that takes them without
+// reading the view's text: what the text would say, in its order (the
+// players of the left team, then the right's, by number), each number as
+// the decimal the text would write.
+struct View_Player {
+  unsigned char side = 0;  // 0 left, 1 right
+  unsigned char unum = 0;
+  bool goalie = false;
+  char action = 0;  // the text's flag after his numbers: 't', 'k', 'f' or 0
+  char card = 0;    // 'y', 'r' or 0
+  int body = 0;     // degrees, whole, as written
+  int neck = 0;
+  Decimal numbers[4];  // x, y, vx, vy
+};
+struct View_Values {
+  int cycle = 0;
+  char names[2][kNameSize] = {};  // the teams' names, left and right
+  Decimal ball[4];                 // x, y, vx, vy
+  int count = 0;
+  View_Player players[2 * kTeamSize];
+  // The bytes that hold it: those of the players after count are not used.
+  size_t used_size() const { return offsetof(View_Values, players) + static_cast<size_t>(count) * sizeof(View_Player); }
+};
+// Takes each view given as values, in its turn among the messages.
+typedef void (*View_Sink)(void* context, const View_Values& view);
+
 // The client version whose message layouts the classic coach speaks.
 const int kClassicClientVersion = 8;
 // The longest message the coach reads from the server; the live link cuts
@@ -41,6 +67,12 @@ class Coach_Feed {
   // which note() then says.
   void choose_team_or_left(const char* name);
   const std::string& note() const { return note_; }
+  // The views go to sink as values rather than as texts, each whose numbers
+  // all have the plain form (else as its text).
+  void give_views(View_Sink sink, void* context) {
+    view_sink_ = sink;
+    view_context_ = context;
+  }
 
   // One item the reader has just read; false when the match cannot be told
   // (our team is not in it), with error().
@@ -59,6 +91,7 @@ class Coach_Feed {
   void start(const Game_Log_Reader& reader);
   void hear(int cycle, const char* word);
   void view(const Log_Show& show);
+  bool view_values(const Log_Show& show);
   void half_time_view(int cycle);
   void type_changes(const Log_Show& show);
   void words_before(const Game_Log_Reader& reader, const Log_Show& show);
@@ -107,6 +140,12 @@ class Coach_Feed {
   std::vector<std::string> notes_;
   bool view_cut_noted_;
   char text_[16384];
+  View_Sink view_sink_ = nullptr;
+  void* view_context_ = nullptr;
+  // The previous view, when it went as values.
+  bool previous_values_ = false;
+  View_Values values_[2];
+  int previous_values_index_ = 0;
 };
 
 }  // namespace gamelog

@@ -144,23 +144,42 @@ struct Number_Chars {
 constexpr Number_Chars kNumberChars;
 inline bool number_char(char ch) { return kNumberChars.is[static_cast<unsigned char>(ch)]; }
 
-// A number token's text only.
-inline bool number_text(Cursor& c, Token* text) {
+// A number token's text, and its digits as a decimal when it has the plain
+// form.
+inline bool number_decimal(Cursor& c, Token* text, Decimal* decimal) {
   skip_blanks(c);
   const char* const start = c.p;
   const char* s = start;
-  if (*s == '-' || *s == '+') ++s;
+  const bool negative = *s == '-';
+  if (negative || *s == '+') ++s;
   const char* const first = s;
-  while (number_char(*s)) ++s;
+  unsigned long long mantissa = 0;
+  for (unsigned d; (d = digit(*s)) < 10; ++s) mantissa = mantissa * 10u + d;
+  const char* point = nullptr;
+  if (*s == '.') {
+    point = ++s;
+    for (unsigned d; (d = digit(*s)) < 10; ++s) mantissa = mantissa * 10u + d;
+  }
   if (s == first) return false;
-  if (*s == 'e' || *s == 'E') {
-    ++s;
-    if (*s == '-' || *s == '+') ++s;
-    while (digit(*s) < 10) ++s;
+  const long digits = (s - first) - (point != nullptr ? 1 : 0);
+  bool plain = digits > 0 && digits <= 10 && mantissa <= (1ull << 24);
+  if (*s == '.' || *s == 'e' || *s == 'E') {
+    // A second point or an exponent: the general form.
+    plain = false;
+    while (number_char(*s)) ++s;
+    if (*s == 'e' || *s == 'E') {
+      ++s;
+      if (*s == '-' || *s == '+') ++s;
+      while (digit(*s) < 10) ++s;
+    }
   }
   if (!ends_token(*s)) return false;
   text->text = start;
   text->length = static_cast<int>(s - start);
+  decimal->mantissa = static_cast<unsigned>(mantissa);
+  decimal->fraction = static_cast<unsigned char>(point != nullptr ? s - point : 0);
+  decimal->negative = negative;
+  decimal->exact = plain;
   c.p = s;
   return true;
 }
@@ -252,6 +271,11 @@ inline const char* find_close(const char* p, const char* end) {
 }
 
 }  // namespace
+
+double decimal_value(const Decimal& d) {
+  const double v = static_cast<double>(d.mantissa) / kPowersOfTen[d.fraction];
+  return d.negative ? -v : v;
+}
 
 double number_value(const Token& token) {
   char copy[64];
@@ -560,8 +584,12 @@ bool Game_Log_Reader::parse_show() {
     if (kind == 'b') {
       if (!expect(c, ')')) return fail("malformed show: ball");
       double* const values[] = {&s.ball_x, &s.ball_y, &s.ball_vx, &s.ball_vy};
-      for (int i = 0; i < 4; ++i)
+      for (int i = 0; i < 4; ++i) {
+        Cursor at = c;
         if (!number(c, values[i], &s.ball_text[i])) return fail("malformed show: ball numbers");
+        Token same;
+        if (!number_decimal(at, &same, &s.ball_numbers[i])) s.ball_numbers[i] = Decimal();
+      }
       if (!expect(c, ')')) return fail("malformed show: ball not closed");
       continue;
     }
@@ -573,8 +601,9 @@ bool Game_Log_Reader::parse_show() {
     p.listed = true;
     p.pointing = false;
     if (!integer(c, &p.type) || !hex(c, &p.state)) return fail("malformed show: player type or state");
-    if (!number_text(c, &p.x_text) || !number_text(c, &p.y_text) || !number_text(c, &p.vx_text) ||
-        !number_text(c, &p.vy_text) || !whole_number(c, &p.body) || !whole_number(c, &p.neck))
+    if (!number_decimal(c, &p.x_text, &p.numbers[0]) || !number_decimal(c, &p.y_text, &p.numbers[1]) ||
+        !number_decimal(c, &p.vx_text, &p.numbers[2]) || !number_decimal(c, &p.vy_text, &p.numbers[3]) ||
+        !whole_number(c, &p.body) || !whole_number(c, &p.neck))
       return fail("malformed show: player numbers");
     skip_blanks(c);
     if (!c.at_end() && *c.p != '(' && *c.p != ')') {

@@ -53,6 +53,20 @@ const unsigned kStateRedCard = 0x80000;
 // The value of a number token of the current line ("-49.1945", "1e-05").
 double number_value(const Token& token);
 
+// A number token of the plain form [-]digits[.digits] with 1 to 10 digits
+// and a mantissa of at most 2^24 (every number of the server's logs): its
+// digits as an integer and the count of those after the point, so that a
+// reader of the same text can have its value without reading it again.
+// exact is false for any other form (then the text is to be read).
+struct Decimal {
+  unsigned mantissa = 0;
+  unsigned char fraction = 0;
+  bool negative = false;
+  bool exact = false;
+};
+// Its value, as number_value gives it for its text.
+double decimal_value(const Decimal& d);
+
 // One player of a show:
 //   ((l 2) 1 0x1 -25 -5 0 0 18.737 -11 (v h 180) (fp 0 0)
 //    (s 8000 0.938351 1 130600) (f l 1) (c 0 0 138 0 1 139 1 0 0 0 1 0))
@@ -67,6 +81,8 @@ struct Log_Player {
   Token x_text, y_text, vx_text, vy_text;
   int body = 0;  // degrees, the written angle cut to a whole number
   int neck = 0;
+  // The same four numbers as decimals.
+  Decimal numbers[4];
   double x() const { return number_value(x_text); }
   double y() const { return number_value(y_text); }
   double vx() const { return number_value(vx_text); }
@@ -82,6 +98,7 @@ struct Log_Show {
   int cycle = 0;
   double ball_x = 0, ball_y = 0, ball_vx = 0, ball_vy = 0;
   Token ball_text[4];
+  Decimal ball_numbers[4];
   Log_Player players[2][kTeamSize];  // [side 0 left, 1 right][unum - 1]
 };
 

@@ -599,6 +599,56 @@ void TCoach_Parser::parse_look_msg(const char* text, bool global) {
   }
 }
 
+float TCoach_Parser::decimal_float(unsigned mantissa, int fraction, bool negative) {
+  // read_float's own quotient for the same digits.
+  return static_cast<float>(mantissa) / kSignedFloatPowersOfTen[negative ? 1 : 0][fraction];
+}
+
+void TCoach_Parser::take_global_view(int time, const float ball[4], const Seen_Player* players, int count) {
+  free_inf();
+  info_->message_kind = kMessageVisual;
+  *cycle_ = time;
+  info_->ball.pos.x = ball[0];
+  info_->ball.pos.y = ball[1];
+  info_->ball.vel.x = ball[2];
+  info_->ball.vel.y = ball[3];
+  const bool flags = config_->statistics_mode == statistics_exact;
+  const size_t our_length = strnlen(config_->team_name, sizeof config_->team_name);
+  for (int i = 0; i < count; ++i) {
+    const Seen_Player& seen = players[i];
+    if (seen.unum < 1 || seen.unum > 11) continue;
+    size_t name_length = std::strlen(seen.team);
+    const bool ours = name_length == our_length && std::memcmp(seen.team, config_->team_name, name_length) == 0;
+    if (name_length > static_cast<size_t>(kMessageSize - 1)) name_length = kMessageSize - 1;
+    World_Player_Info& entry = ours ? info_->teammates[seen.unum] : info_->opponents[seen.unum];
+    char* const team_name = ours ? info_->our_team_name : info_->their_team_name;
+    std::memcpy(team_name, seen.team, name_length);
+    team_name[name_length] = '\0';
+    if (seen.goalie) {
+      entry.goalie = true;
+      (ours ? info_->our_goalie : info_->their_goalie) = seen.unum;
+    }
+    entry.unum = seen.unum;
+    std::memcpy(entry.team, seen.team, name_length);
+    entry.team[name_length] = '\0';
+    entry.seen = true;
+    entry.pos.x = seen.x;
+    entry.pos.y = seen.y;
+    entry.vel.x = seen.vx;
+    entry.vel.y = seen.vy;
+    entry.body_angle = seen.body;
+    entry.neck_angle = seen.neck;
+    if (!flags) continue;
+    switch (seen.action) {
+      case 'k': entry.kick_flag = true; break;
+      case 't': entry.tackle_flag = true; break;
+      case 'f': entry.foul_flag = true; break;
+      default: break;
+    }
+    if (seen.card == kYellowCard || seen.card == kRedCard) entry.card = seen.card;
+  }
+}
+
 // "TEAM" N[ goalie]) x y vx vy body neck — the cursor on the opening quote.
 // The name is the token with its first and last characters (the quotes)
 // removed; it is ours only when it equals team_name exactly. A team's

@@ -9,6 +9,17 @@
 #include "config.h"
 #include "types.h"
 
+// One player of a global view as its values rather than its text (the
+// offline run has them so from a game log): what read_player reads of him.
+struct Seen_Player {
+  const char* team = "";  // his team's name, without the quotes
+  int unum = 0;
+  bool goalie = false;
+  float x = 0, y = 0, vx = 0, vy = 0, body = 0, neck = 0;
+  char action = 0;  // the flag after his numbers: 't', 'k', 'f' or 0
+  char card = 0;    // kYellowCard, kRedCard or 0
+};
+
 class TCoach_Parser {
  public:
   // The parser writes the world state, the time of each visual message into
@@ -22,6 +33,12 @@ class TCoach_Parser {
   void parse_look_msg(const char* text, bool global);
   // Clears the per-view data: every player entry and the ball's position.
   void free_inf();
+  // A global view as its values, taken as parse_look_msg takes its text
+  // (ball: x, y, vx, vy).
+  void take_global_view(int time, const float ball[4], const Seen_Player* players, int count);
+  // The float that the text [-]DIGITS with fraction of them after the point
+  // reads as, for at most 10 digits and a mantissa of at most 2^24.
+  static float decimal_float(unsigned mantissa, int fraction, bool negative);
 
   // One referee word (the first word of a heard text).
   void parse_referee_msg(const char* word);

@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "config.h"
 #include "feed.h"
 #include "log_fixture.h"
+#include "parser.h"
 #include "reader.h"
 #include "scripted_match.h"
+#include "replay.h"
 #include "truth.h"
+#include "types.h"
 
 namespace {
 
@@ -297,3 +301,118 @@ TEST(Truth_Shot_Tests, GoalAndPosts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two readings of the same views: one parser takes their texts, the other
+// their values, as the offline run hands them over.
+struct Both {
+  TConfig config[2];
+  TInfo info[2];
+  int cycle[2] = {-1, -1};
+  TCoach_Parser text{&config[0], &info[0], &cycle[0]};
+  TCoach_Parser values{&config[1], &info[1], &cycle[1]};
+  int views_as_values = 0;
+};
+
+void to_text_parser(void* context, const char* text, size_t) {
+  Both* both = static_cast<Both*>(context);
+  both->text.parse_message(text);
+}
+void to_values_parser(void* context, const char* text, size_t) {
+  Both* both = static_cast<Both*>(context);
+  both->values.parse_message(text);
+}
+void view_to_values_parser(void* context, const gamelog::View_Values& view) {
+  Both* both = static_cast<Both*>(context);
+  float ball[4];
+  Seen_Player players[22];
+  const int count = view_players(view, ball, players);
+  both->values.take_global_view(view.cycle, ball, players, count);
+  ++both->views_as_values;
+}
+
+bool same_float(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }  // -0 is not 0
+
+// Every field a view writes, in both worlds.
+void expect_same_world(const Both& b, const std::string& where) {
+  const TInfo& x = b.info[0];
+  const TInfo& y = b.info[1];
+  EXPECT_EQ(b.cycle[0], b.cycle[1]) << where;
+  EXPECT_EQ(x.message_kind, y.message_kind) << where;
+  EXPECT_TRUE(same_float(x.ball.pos.x, y.ball.pos.x) && same_float(x.ball.pos.y, y.ball.pos.y) &&
+              same_float(x.ball.vel.x, y.ball.vel.x) && same_float(x.ball.vel.y, y.ball.vel.y))
+      << where;
+  EXPECT_STREQ(x.our_team_name, y.our_team_name) << where;
+  EXPECT_STREQ(x.their_team_name, y.their_team_name) << where;
+  EXPECT_EQ(x.our_goalie, y.our_goalie) << where;
+  EXPECT_EQ(x.their_goalie, y.their_goalie) << where;
+  for (int unum = 1; unum <= 11; ++unum) {
+    for (int team = 0; team < 2; ++team) {
+      const World_Player_Info& p = team == 0 ? x.teammates[unum] : x.opponents[unum];
+      const World_Player_Info& q = team == 0 ? y.teammates[unum] : y.opponents[unum];
+      const std::string who = where + (team == 0 ? ", ours " : ", theirs ") + std::to_string(unum);
+      EXPECT_EQ(p.seen, q.seen) << who;
+      EXPECT_EQ(p.unum, q.unum) << who;
+      EXPECT_STREQ(p.team, q.team) << who;
+      EXPECT_TRUE(same_float(p.pos.x, q.pos.x) && same_float(p.pos.y, q.pos.y) && same_float(p.vel.x, q.vel.x) &&
+                  same_float(p.vel.y, q.vel.y))
+          << who << ": (" << p.pos.x << ", " << p.pos.y << ") against (" << q.pos.x << ", " << q.pos.y << ")";
+      EXPECT_TRUE(same_float(p.body_angle, q.body_angle) && same_float(p.neck_angle, q.neck_angle)) << who;
+      EXPECT_EQ(p.goalie, q.goalie) << who;
+      EXPECT_EQ(p.kick_flag, q.kick_flag) << who;
+      EXPECT_EQ(p.tackle_flag, q.tackle_flag) << who;
+      EXPECT_EQ(p.foul_flag, q.foul_flag) << who;
+      EXPECT_EQ(p.card, q.card) << who;
+    }
+  }
+}
+
+// Returns how many views went as values.
+int read_both_ways(const std::string& path, int version, Statistics_Mode mode) {
+  Both b;
+  for (TConfig& c : b.config) {
+    std::snprintf(c.team_name, sizeof c.team_name, "%s", "Home");
+    c.statistics_mode = mode;
+  }
+  gamelog::Coach_Feed as_text(&to_text_parser, &b, version);
+  gamelog::Coach_Feed as_values(&to_values_parser, &b, version);
+  as_values.give_views(&view_to_values_parser, &b);
+  for (gamelog::Coach_Feed* f : {&as_text, &as_values}) f->choose_team("Home");
+  gamelog::Game_Log_Reader reader;
+  EXPECT_TRUE(reader.open(path.c_str()));
+  for (gamelog::Item_Kind k; (k = reader.next()) != gamelog::item_end;) {
+    EXPECT_TRUE(as_text.take(reader, k));
+    EXPECT_TRUE(as_values.take(reader, k));
+    expect_same_world(b, path + " after line " + std::to_string(reader.line_number()) + ", version " +
+                             std::to_string(version));
+  }
+  EXPECT_EQ(as_text.views(), as_values.views());
+  return b.views_as_values;
+}
+
+}  // namespace
+
+// A view handed to the chain as its values fills the world state as its text
+// does, bit for bit: positions, goalies, flags and cards, a new half's view,
+// and numbers of every form (a view with a number the values do not take
+// goes as its text).
+TEST_F(Replay, ViewsAsValuesFillTheWorldAsTheirTexts) {
+  using P = log_fixture::Player;
+  const std::vector<P> flags = {P{'l', 1, -50.25, -0.0001, 0x9},   P{'l', 2, -0, 0.5, 0x3},
+                                P{'l', 3, 12, -7.125, 0x1001},     P{'l', 4, 33.3333, 1, 0x20001},
+                                P{'l', 5, -1, 1, 0x40001},         P{'l', 6, 16777.216, 2, 0x80001},
+                                P{'l', 7, 0.1234, 3, 0x0},         P{'r', 1, 50, 0.0001, 0x9},
+                                P{'r', 3, -3.5, 4, 0x2 | 0x40000}, P{'r', 11, 9, 9, 0x1}};
+  std::string text = log_fixture::scripted_match();
+  const std::string more = "(playmode 601 play_on)\n" + log_fixture::show_line(601, 1.5, -2.25, 0.3, -0.03, flags) +
+                           "\n" + log_fixture::show_line(602, 1e-05, 0, 0, 0, flags) + "\n";
+  text.insert(text.find("(playmode 600 time_over)"), more);
+  const std::string file = log_fixture::write_plain(dir, "values.rcg", text);
+  for (int version : {gamelog::kClassicClientVersion, 14}) {
+    for (Statistics_Mode mode : {statistics_classic, statistics_exact}) {
+      const int values = read_both_ways(file, version, mode);
+      EXPECT_GT(values, 15) << version;  // all but the one with 1e-05
+    }
+  }
+}
