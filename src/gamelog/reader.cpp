@@ -288,7 +288,7 @@ double number_value(const Token& token) {
 }
 
 Game_Log_Reader::Game_Log_Reader()
-    : buffer_(new char[kBufferSize + 1 + kBufferSlack]()),
+    : buffer_(new char[kBufferSize + 1 + kBufferSlack]),
       start_(0),
       end_(0),
       source_done_(false),
@@ -310,6 +310,8 @@ Game_Log_Reader::Game_Log_Reader()
       normal_halves_(2),
       simulator_step_(100),
       half_time_(300) {
+  buffer_[0] = '\0';
+  std::memset(buffer_ + kBufferSize + 1, 0, kBufferSlack);
 }
 
 Game_Log_Reader::~Game_Log_Reader() { delete[] buffer_; }
