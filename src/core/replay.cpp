@@ -49,6 +49,10 @@ struct Options {
   bool truth = false;
   bool page = true;
   int jobs = 0;
+  // The reading thread of a match may parse shows too: when each of its
+  // three threads has a core of its own (else the sharing costs copies and
+  // gains no time).
+  bool share_parsing = true;
 };
 
 struct Match_Job {
@@ -530,7 +534,8 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
   std::thread reading([&] {
     while (reader.next_whole_line() && !lines.stopped()) {
       // When the parsing thread is behind, this one parses shows too.
-      if (std::strncmp(reader.line(), "(show ", 6) == 0 && lines.behind() && reader.parse_current_show()) {
+      if (options.share_parsing && std::strncmp(reader.line(), "(show ", 6) == 0 && lines.behind() &&
+          reader.parse_current_show()) {
         lines.add_written(Text_Queue::parsed_show, reader.parsed_show_size() + reader.line_length(),
                           reader.line_number(), [&](char* record) { reader.write_parsed_show(record); });
         continue;
@@ -944,6 +949,7 @@ int run_log(int argc, char** argv) {
 
   const int workers = std::max(1, std::min<int>(options.jobs > 0 ? options.jobs : available_cores(),
                                                 static_cast<int>(jobs.size())));
+  options.share_parsing = available_cores() >= 3 * workers;
   const bool terminal = isatty(2) != 0;
   std::fflush(stdout);
   std::fflush(stderr);
