@@ -238,10 +238,10 @@ int available_cores() {
 // at most, so that the threads meet seldom: the consumer, when it is the
 // faster, waits until half the slots are full (or the producer is done), and
 // the producer, when it is, until half are free, so that either is woken
-// once every few batches. In a batch each text is its kind
-// byte, its number (8 bytes: a line's number), its length (4 bytes), the
-// text and a zero byte, one after another; 16 zero bytes close the batch,
-// so that a scan may look a little past a text's end.
+// once every few batches. In a batch each text is its kind byte, its number
+// (8 bytes: a line's number), its length (4 bytes), the text and a zero
+// byte, one after another; 16 zero bytes close the batch, so that a scan
+// may look a little past a text's end.
 class Text_Queue {
  public:
   // A message for the coach, a global view as its values, our team's name
@@ -863,8 +863,6 @@ bool is_log_run(int argc, char** argv) {
   return false;
 }
 
-// The exact statistics mode reads the flags of the views of client version
-// 14, which the feed then writes from the shows' counters and bits.
 int view_players(const gamelog::View_Values& view, float ball[4], Seen_Player* players) {
   auto value = [](const gamelog::Decimal& d) { return TCoach_Parser::decimal_float(d.mantissa, d.fraction, d.negative); };
   for (int i = 0; i < 4; ++i) ball[i] = value(view.ball[i]);
@@ -887,6 +885,8 @@ int view_players(const gamelog::View_Values& view, float ball[4], Seen_Player* p
   return count;
 }
 
+// The exact statistics mode reads the flags of the views of client version
+// 14, which the feed then writes from the shows' counters and bits.
 int replay_client_version(const TConfig& config) {
   return config.statistics_mode == statistics_exact ? 14 : gamelog::kClassicClientVersion;
 }

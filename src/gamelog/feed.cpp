@@ -238,6 +238,23 @@ const std::string& Coach_Feed::prefix_of(int side, int index, bool goalie) {
   return prefix;
 }
 
+// The flags after a player's numbers in a view of this client version: " t"
+// while he tackles, else " k" after his kick (version 13 and later), else
+// " f" when he was charged for a foul (14), and " r" or " y" for his card
+// (14); 0 for none.
+void Coach_Feed::flags_of(const Log_Player& p, int side, int index, char* action, char* card) const {
+  const bool tackling = (p.state & (kStateTackle | kStateTackleFault)) != 0;
+  const bool kicked = (p.state & (kStateKick | kStateKickFault)) != 0 ||
+                      (counts_known_ && p.counts[count_kick] > kicks_[side][index]);
+  *action = tackling                                                   ? 't'
+            : version_ >= 13 && kicked                                 ? 'k'
+            : version_ >= 14 && (p.state & kStateFoulCharged) != 0 ? 'f'
+                                                                       : 0;
+  *card = version_ >= 14 && (p.state & kStateRedCard) != 0      ? 'r'
+          : version_ >= 14 && (p.state & kStateYellowCard) != 0 ? 'y'
+                                                                  : 0;
+}
+
 // The view of view() as its values, when every number has the plain form;
 // false (nothing given) otherwise.
 bool Coach_Feed::view_values(const Log_Show& show) {
@@ -264,16 +281,7 @@ bool Coach_Feed::view_values(const Log_Show& show) {
       w.goalie = (p.state & kStateGoalie) != 0;
       w.body = p.body;
       w.neck = p.neck;
-      const bool tackling = (p.state & (kStateTackle | kStateTackleFault)) != 0;
-      const bool kicked = (p.state & (kStateKick | kStateKickFault)) != 0 ||
-                          (counts_known_ && p.counts[count_kick] > kicks_[side][i]);
-      w.action = tackling                                                   ? 't'
-                 : version_ >= 13 && kicked                                 ? 'k'
-                 : version_ >= 14 && (p.state & kStateFoulCharged) != 0 ? 'f'
-                                                                            : 0;
-      w.card = version_ >= 14 && (p.state & kStateRedCard) != 0      ? 'r'
-               : version_ >= 14 && (p.state & kStateYellowCard) != 0 ? 'y'
-                                                                       : 0;
+      flags_of(p, side, i, &w.action, &w.card);
     }
   }
   v.count = count;
@@ -325,19 +333,14 @@ void Coach_Feed::view(const Log_Show& show) {
         b.put_char(' ');
         b.add_int(std::lrint(dir));
       }
-      const bool tackling = (p.state & (kStateTackle | kStateTackleFault)) != 0;
-      const bool kicked = (p.state & (kStateKick | kStateKickFault)) != 0 ||
-                          (counts_known_ && p.counts[count_kick] > kicks_[side][i]);
-      if (tackling)
-        b.add(" t");
-      else if (version_ >= 13 && kicked)
-        b.add(" k");
-      else if (version_ >= 14 && (p.state & kStateFoulCharged) != 0)
-        b.add(" f");
-      if (version_ >= 14 && (p.state & kStateRedCard) != 0)
-        b.add(" r");
-      else if (version_ >= 14 && (p.state & kStateYellowCard) != 0)
-        b.add(" y");
+      char action;
+      char card;
+      flags_of(p, side, i, &action, &card);
+      for (const char flag : {action, card}) {
+        if (flag == 0) continue;
+        b.add_char(' ');
+        b.add_char(flag);
+      }
       b.add_char(')');
       if (b.dropped) {
         // A player who does not fit whole is left out with all after him,

@@ -92,6 +92,7 @@ class Coach_Feed {
   void hear(int cycle, const char* word);
   void view(const Log_Show& show);
   bool view_values(const Log_Show& show);
+  void flags_of(const Log_Player& p, int side, int index, char* action, char* card) const;
   void half_time_view(int cycle);
   void type_changes(const Log_Show& show);
   void words_before(const Game_Log_Reader& reader, const Log_Show& show);

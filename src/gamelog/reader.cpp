@@ -587,10 +587,17 @@ bool Game_Log_Reader::parse_show() {
       if (!expect(c, ')')) return fail("malformed show: ball");
       double* const values[] = {&s.ball_x, &s.ball_y, &s.ball_vx, &s.ball_vy};
       for (int i = 0; i < 4; ++i) {
-        Cursor at = c;
+        // A plain number's value comes from its digits; the others are read
+        // again, by number(), which also says which of them it takes.
+        const Cursor at = c;
+        Decimal& d = s.ball_numbers[i];
+        if (number_decimal(c, &s.ball_text[i], &d) && d.exact) {
+          *values[i] = decimal_value(d);
+          continue;
+        }
+        c = at;
+        d = Decimal();
         if (!number(c, values[i], &s.ball_text[i])) return fail("malformed show: ball numbers");
-        Token same;
-        if (!number_decimal(at, &same, &s.ball_numbers[i])) s.ball_numbers[i] = Decimal();
       }
       if (!expect(c, ')')) return fail("malformed show: ball not closed");
       continue;

@@ -620,18 +620,7 @@ void TCoach_Parser::take_global_view(int time, const float ball[4], const Seen_P
     size_t name_length = std::strlen(seen.team);
     const bool ours = name_length == our_length && std::memcmp(seen.team, config_->team_name, name_length) == 0;
     if (name_length > static_cast<size_t>(kMessageSize - 1)) name_length = kMessageSize - 1;
-    World_Player_Info& entry = ours ? info_->teammates[seen.unum] : info_->opponents[seen.unum];
-    char* const team_name = ours ? info_->our_team_name : info_->their_team_name;
-    std::memcpy(team_name, seen.team, name_length);
-    team_name[name_length] = '\0';
-    if (seen.goalie) {
-      entry.goalie = true;
-      (ours ? info_->our_goalie : info_->their_goalie) = seen.unum;
-    }
-    entry.unum = seen.unum;
-    std::memcpy(entry.team, seen.team, name_length);
-    entry.team[name_length] = '\0';
-    entry.seen = true;
+    World_Player_Info& entry = enter_player(seen.team, name_length, ours, seen.unum, seen.goalie);
     entry.pos.x = seen.x;
     entry.pos.y = seen.y;
     entry.vel.x = seen.vx;
@@ -639,13 +628,36 @@ void TCoach_Parser::take_global_view(int time, const float ball[4], const Seen_P
     entry.body_angle = seen.body;
     entry.neck_angle = seen.neck;
     if (!flags) continue;
-    switch (seen.action) {
-      case 'k': entry.kick_flag = true; break;
-      case 't': entry.tackle_flag = true; break;
-      case 'f': entry.foul_flag = true; break;
-      default: break;
-    }
-    if (seen.card == kYellowCard || seen.card == kRedCard) entry.card = seen.card;
+    set_flag(&entry, seen.action);
+    set_flag(&entry, seen.card);
+  }
+}
+
+World_Player_Info& TCoach_Parser::enter_player(const char* name, size_t name_length, bool ours, int unum,
+                                               bool goalie) {
+  World_Player_Info& entry = ours ? info_->teammates[unum] : info_->opponents[unum];
+  char* const team_name = ours ? info_->our_team_name : info_->their_team_name;
+  std::memcpy(team_name, name, name_length);
+  team_name[name_length] = '\0';
+  if (goalie) {
+    entry.goalie = true;
+    (ours ? info_->our_goalie : info_->their_goalie) = unum;
+  }
+  entry.unum = unum;
+  std::memcpy(entry.team, name, name_length);
+  entry.team[name_length] = '\0';
+  entry.seen = true;
+  return entry;
+}
+
+void TCoach_Parser::set_flag(World_Player_Info* entry, char letter) {
+  switch (letter) {
+    case 'k': entry->kick_flag = true; break;
+    case 't': entry->tackle_flag = true; break;
+    case 'f': entry->foul_flag = true; break;
+    case kYellowCard:
+    case kRedCard: entry->card = letter; break;
+    default: break;
   }
 }
 
@@ -678,21 +690,9 @@ const char* TCoach_Parser::read_player(const char* p, const char* end, Team_Toke
   p = skip_one(p);
   if (unum < 1 || unum > 11) return p;
 
-  World_Player_Info& entry = ours ? info_->teammates[unum] : info_->opponents[unum];
-  char* const team_name = ours ? info_->our_team_name : info_->their_team_name;
-  int& goalie_number = ours ? info_->our_goalie : info_->their_goalie;
-
-  std::memcpy(team_name, name, name_length);
-  team_name[name_length] = '\0';
-  if (*p == 'o') {  // the rest of "goalie) "
-    entry.goalie = true;
-    goalie_number = unum;
-    p = skip_chars(p, 7);
-  }
-  entry.unum = unum;
-  std::memcpy(entry.team, name, name_length);
-  entry.team[name_length] = '\0';
-  entry.seen = true;
+  const bool goalie = *p == 'o';  // the rest of "goalie) "
+  if (goalie) p = skip_chars(p, 7);
+  World_Player_Info& entry = enter_player(name, name_length, ours, unum, goalie);
   float* const numbers[] = {&entry.pos.x, &entry.pos.y, &entry.vel.x, &entry.vel.y, &entry.body_angle, &entry.neck_angle};
   p = read_numbers(p, end, numbers, 6);
   if (!flags || p[-1] != ' ') return p;
@@ -706,16 +706,7 @@ const char* TCoach_Parser::read_player(const char* p, const char* end, Team_Toke
 // position after the closing parenthesis.
 const char* TCoach_Parser::read_player_flags(const char* p, World_Player_Info* entry) {
   while (*p != '\0') {
-    if (is_delimiter(p[1])) {
-      switch (*p) {
-        case 'k': entry->kick_flag = true; break;
-        case 't': entry->tackle_flag = true; break;
-        case 'f': entry->foul_flag = true; break;
-        case kYellowCard:
-        case kRedCard: entry->card = *p; break;
-        default: break;
-      }
-    }
+    if (is_delimiter(p[1])) set_flag(entry, *p);
     p = to_delimiter(p);
     if (*p != ' ') return skip_one(p);
     ++p;

@@ -92,6 +92,12 @@ class TCoach_Parser {
   // byte. With flags, also the flags after his numbers.
   const char* read_player(const char* cursor, const char* end, Team_Token* last, bool flags);
   const char* read_player_flags(const char* cursor, World_Player_Info* entry);
+  // The entry of a player a view names (1..11), his team's name (cut to
+  // fit) and his goalie mark written, the world's names of the teams too.
+  World_Player_Info& enter_player(const char* name, size_t name_length, bool ours, int unum, bool goalie);
+  // A one-letter flag of a view: kick, tackle, foul or his card; any other
+  // letter changes nothing.
+  static void set_flag(World_Player_Info* entry, char letter);
   bool parse_later_version_msg(const char* text);
 
   TConfig* config_;
