@@ -178,7 +178,8 @@ std::string csv_line(const std::vector<std::string>& cells) {
   return line + "\n";
 }
 
-std::string html(const std::string& text) {
+std::string html(const std::string& raw) {
+  const std::string text = valid_utf8(raw);
   std::string out;
   for (const char c : text) {
     switch (c) {
@@ -273,7 +274,47 @@ const char kPageScript[] =
 
 }  // namespace
 
-std::string csv_field(const std::string& text) {
+std::string valid_utf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (c < 0x80) {
+      length = 1;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;   // no overlong forms
+      if (c == 0xED) high = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    }
+    bool whole = length > 0 && i + length <= n;
+    for (size_t k = 1; whole && k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(text[i + k]);
+      whole = k == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+    }
+    if (whole) {
+      out.append(text, i, length);
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";  // U+FFFD for the one byte
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string csv_field(const std::string& raw) {
+  std::string text = valid_utf8(raw);
+  // A spreadsheet would take such a cell for a formula.
+  if (!text.empty() && std::string("=+-@\t\r").find(text[0]) != std::string::npos) text.insert(0, 1, '\'');
   if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
   std::string out = "\"";
   for (const char c : text) {
@@ -338,7 +379,9 @@ std::string index_html(const std::vector<Match_Row>& rows) {
   std::vector<std::string> links;
   for (const Match_Row& row : rows) {
     match_cells.push_back(index_cells(row));
-    links.push_back(row.page ? row.folder + "/match_report.html" : row.folder + "/");
+    // A log that is not there has no folder: its row links nowhere.
+    links.push_back(row.folder.empty() ? std::string()
+                                       : row.page ? row.folder + "/match_report.html" : row.folder + "/");
   }
   std::vector<std::vector<std::string>> team_cells;
   for (const auto& team : team_records(rows)) team_cells.push_back(teams_cells(team.first, team.second));

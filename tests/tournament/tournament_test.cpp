@@ -129,4 +129,56 @@ TEST(Tournament, ThePageLinksEachMatchAndEscapesWhatItShows) {
   EXPECT_NE(page.find("2 matches, 1 read."), std::string::npos);
 }
 
+// Names as real logs may hold them: bytes that are not UTF-8 leave both
+// tables readable as UTF-8, and a name a spreadsheet would evaluate is
+// kept a text.
+TEST(Tournament, TheTablesStayValidUtf8AndHoldNoFormulas) {
+  struct Case {
+    std::string raw;
+    std::string written;
+  } cases[] = {
+      {"Home", "Home"},
+      {"H\xC3\xA9lios", "H\xC3\xA9lios"},                      // UTF-8 kept
+      {"\xF0\x9F\x98\x80 fc", "\xF0\x9F\x98\x80 fc"},          // four bytes kept
+      {"H\xE9lios", "H\xEF\xBF\xBDlios"},                      // Latin-1
+      {"cut\xE2\x82", "cut\xEF\xBF\xBD\xEF\xBF\xBD"},          // a sequence cut short
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                // overlong
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
+      {"=1+2", "'=1+2"},
+      {"+1", "'+1"},
+      {"-1", "'-1"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tx", "'\tx"},
+      {"=HYPERLINK(\"x\",1)", "\"'=HYPERLINK(\"\"x\"\",1)\""},
+      {"a=b", "a=b"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tournament::csv_field(c.raw), c.written) << c.raw;
+    const std::vector<Match_Row> rows = {match("m", team(c.raw, 1, 0, 0, 0), team("Away", 0, 0, 0, 0))};
+    const std::vector<std::string> teams = lines(tournament::teams_csv(rows));
+    ASSERT_EQ(teams.size(), 3u);
+    EXPECT_TRUE(teams[1].rfind(c.written + ",1,", 0) == 0 || teams[2].rfind(c.written + ",1,", 0) == 0) << c.raw;
+    EXPECT_NE(tournament::index_csv(rows).find(",m,,exact,6000," + c.written + ",Away,"), std::string::npos) << c.raw;
+  }
+  EXPECT_EQ(tournament::csv_field(std::string("\0=", 2)), std::string("\0=", 2));
+  // The page shows the same text, its link still the file's own bytes.
+  Match_Row odd = match("f\xE9te", team("H\xE9lios", 1, 0, 0, 0), team("Away", 0, 0, 0, 0));
+  odd.page = true;
+  const std::string page = tournament::index_html({odd});
+  EXPECT_NE(page.find("<a href=\"f%E9te/match_report.html\">f\xEF\xBF\xBDte</a>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("H\xE9"), std::string::npos);
+}
+
+// A log that is not there has no result folder: its row links nowhere.
+TEST(Tournament, AMissingLogsRowLinksNowhere) {
+  Match_Row missing;
+  missing.file = "/logs/gone.rcg";
+  missing.error = "the file does not exist";
+  const std::string page = tournament::index_html({missing});
+  EXPECT_EQ(page.find("href=\"/\""), std::string::npos) << page;
+  EXPECT_EQ(page.find("<a href"), std::string::npos) << page;
+  EXPECT_NE(page.find("<tr class=\"failed\"><td>/logs/gone.rcg</td><td></td>"), std::string::npos) << page;
+}
+
 }  // namespace
