@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -72,12 +74,40 @@ struct Match_Job {
 // needs (a process limit): the match is tried again once another ends.
 const int kCannotStart = 75;
 
-// The files a worker may write into its result folder (besides the log
-// texts the settings name): cleared before each match, so that the folder
-// holds only what that match wrote.
-const char* const kResultFiles[] = {"report.txt",   "coach.err",    "coachlog",          "events.csv",
-                                    "summary.json", "truth.csv",    "world.txt",         "match_report.html",
-                                    "events.csv.partial", "summary.json.partial"};
+// Every file a worker may write into its result folder (besides the log
+// texts the settings name), with the temporary names they are written
+// under: cleared before each match, so that the folder holds only what that
+// match wrote. A file the coach comes to write beside these goes here.
+const char* const kResultFiles[] = {"report.txt",          "coach.err",
+                                    "coachlog",            "events.csv",
+                                    "summary.json",        "truth.csv",
+                                    "world.txt",           "match_report.html",
+                                    "opponent_types.json", "our_types.json",
+                                    "events.csv.partial",  "summary.json.partial",
+                                    "match_report.html.partial", "opponent_types.json.partial",
+                                    "our_types.json.partial"};
+
+// The tournament index in the output folder, written last and whole.
+const char* const kIndexFiles[] = {"index.csv", "teams.csv", "index.html"};
+// Held locked by a run for as long as it writes into the output folder.
+const char kLockFile[] = ".coach-log.lock";
+// The index's temporary names: this prefix, the runner's process id, a dot
+// and the file's name.
+const char kIndexTemporary[] = ".coach-log-";
+
+// A name the output folder keeps for the run's own files: no result folder
+// takes it.
+bool reserved_name(const std::string& name) {
+  if (name == kLockFile) return true;
+  for (const char* index : kIndexFiles) {
+    if (name == index) return true;
+    const std::string dotted = std::string(".") + index;
+    if (name.compare(0, std::strlen(kIndexTemporary), kIndexTemporary) == 0 && name.size() > dotted.size() &&
+        name.compare(name.size() - dotted.size(), dotted.size(), dotted) == 0)
+      return true;
+  }
+  return false;
+}
 
 const char kUsage[] =
     "usage: coach --log FILE|FOLDER... [--team NAME | --side l|r] [-o DIR] [--truth] [--no-page] [--jobs N] "
@@ -145,6 +175,10 @@ bool folder_logs(const std::string& folder, std::vector<std::string>* out,
       folders.push_back(path);
     else if (log_name && S_ISREG(info.st_mode))
       names.push_back(path);
+    else if (log_name)
+      // A FIFO, a device, a socket: a folder's logs are its plain files
+      // (given by name, such a file is read).
+      std::fprintf(stderr, "coach: skipped %s: not a regular file\n", path.c_str());
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
@@ -262,6 +296,16 @@ class Text_Queue {
   }
   void close() {
     hand_over();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closed_ = true;
+    }
+    ready_.notify_one();
+  }
+  // Producer side, when it fails (out of memory, say): what it was filling
+  // is thrown away, and the queue closed without a byte more allocated.
+  void abandon() {
+    filling_.clear();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       closed_ = true;
@@ -405,6 +449,19 @@ std::string in_folder(const Match_Job& job, const std::string& file) {
   return job.folder + "/" + (file.compare(0, 2, "./") == 0 ? file.substr(2) : file);
 }
 
+// What a caught exception says, for a failed match's line.
+std::string failure_text(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  } catch (const std::exception& e) {
+    return std::string("failed: ") + e.what();
+  } catch (...) {
+  }
+  return "failed for an unknown reason";
+}
+
 // The match failed: one line in coach.err, and *reason for the parent's
 // line. Returns the failure status.
 int match_failed(const Match_Job& job, const std::string& why, std::string* reason) {
@@ -531,43 +588,64 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
   // (reader), one parses them and builds the messages (items; the feed and
   // the truth are its own), and this one runs the chain. Each owns what it
   // works with until it is joined.
+  // A thread that fails (out of memory, say) keeps why for the match's
+  // line, and closes what it hands on: the others end as at the end of the
+  // log, and the match fails.
+  std::exception_ptr reading_failure;
+  std::exception_ptr parsing_failure;
   std::thread reading([&] {
-    while (reader.next_whole_line() && !lines.stopped()) {
-      // When the parsing thread is behind, this one parses shows too.
-      if (options.share_parsing && std::strncmp(reader.line(), "(show ", 6) == 0 && lines.behind() &&
-          reader.parse_current_show()) {
-        lines.add_written(Text_Queue::parsed_show, reader.parsed_show_size() + reader.line_length(),
-                          reader.line_number(), [&](char* record) { reader.write_parsed_show(record); });
-        continue;
+    try {
+      while (reader.next_whole_line() && !lines.stopped()) {
+        // When the parsing thread is behind, this one parses shows too.
+        if (options.share_parsing && std::strncmp(reader.line(), "(show ", 6) == 0 && lines.behind() &&
+            reader.parse_current_show()) {
+          lines.add_written(Text_Queue::parsed_show, reader.parsed_show_size() + reader.line_length(),
+                            reader.line_number(), [&](char* record) { reader.write_parsed_show(record); });
+          continue;
+        }
+        lines.add(Text_Queue::line, reader.line(), reader.line_length(), reader.line_number());
+        // A malformed show goes on, to fail where the rest are parsed.
+        if (reader.failed()) break;
       }
-      lines.add(Text_Queue::line, reader.line(), reader.line_length(), reader.line_number());
-      // A malformed show goes on, to fail where the rest are parsed.
-      if (reader.failed()) break;
+      lines.close();
+    } catch (...) {
+      reading_failure = std::current_exception();
+      lines.abandon();
     }
-    lines.close();
   });
   gamelog::Game_Log_Reader items;
   auto parse = [&] {
-    bool going = true;
-    std::string batch;
-    while (going && lines.take(&batch)) {
-      Text_Queue::each(&batch, [&](Text_Queue::Kind what, char* text, uint32_t length, long long number) {
-        const gamelog::Item_Kind kind = what == Text_Queue::parsed_show
-                                            ? items.take_parsed_show(text, length, static_cast<long>(number))
-                                            : items.take_line(text, length, static_cast<long>(number));
-        going = kind != gamelog::item_end && feed.take(items, kind);
-        if (going && options.truth) truth.take(items, kind);
-        return going;
-      });
-    }
-    if (going) {
-      items.take_end(reader);
-    } else {
-      lines.stop();
-      while (lines.take(&batch)) {
+    try {
+      bool going = true;
+      std::string batch;
+      while (going && lines.take(&batch)) {
+        // The main thread failed: nothing more is wanted.
+        if (queue.stopped()) {
+          going = false;
+          break;
+        }
+        Text_Queue::each(&batch, [&](Text_Queue::Kind what, char* text, uint32_t length, long long number) {
+          const gamelog::Item_Kind kind = what == Text_Queue::parsed_show
+                                              ? items.take_parsed_show(text, length, static_cast<long>(number))
+                                              : items.take_line(text, length, static_cast<long>(number));
+          going = kind != gamelog::item_end && feed.take(items, kind);
+          if (going && options.truth) truth.take(items, kind);
+          return going;
+        });
       }
+      if (going) {
+        items.take_end(reader);
+      } else {
+        lines.stop();
+        while (lines.take(&batch)) {
+        }
+      }
+      queue.close();
+    } catch (...) {
+      parsing_failure = std::current_exception();
+      lines.stop();
+      queue.abandon();
     }
-    queue.close();
   };
   std::thread parsing;
   try {
@@ -581,22 +659,33 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
   }
   bool name_too_long = false;
   std::string batch;
-  while (queue.take(&batch)) {
-    Text_Queue::each(&batch, [&](Text_Queue::Kind kind, char* text, uint32_t length, long long) {
-      if (kind == Text_Queue::team_name) {
-        // Our side is known now: the views tell our players by this name.
-        if (length >= sizeof core->team_name) name_too_long = true;
-        std::snprintf(core->team_name, sizeof core->team_name, "%s", text);
-      } else if (kind == Text_Queue::view_values) {
-        take_view_values(core, text, length);
-      } else {
-        core->process_datagram(text);
-      }
-      return true;
-    });
+  try {
+    while (queue.take(&batch)) {
+      Text_Queue::each(&batch, [&](Text_Queue::Kind kind, char* text, uint32_t length, long long) {
+        if (kind == Text_Queue::team_name) {
+          // Our side is known now: the views tell our players by this name.
+          if (length >= sizeof core->team_name) name_too_long = true;
+          std::snprintf(core->team_name, sizeof core->team_name, "%s", text);
+        } else if (kind == Text_Queue::view_values) {
+          take_view_values(core, text, length);
+        } else {
+          core->process_datagram(text);
+        }
+        return true;
+      });
+    }
+  } catch (...) {
+    // The other two are stopped and joined before the failure goes on.
+    queue.stop();
+    lines.stop();
+    parsing.join();
+    reading.join();
+    throw;
   }
   parsing.join();
   reading.join();
+  for (const std::exception_ptr& failure : {reading_failure, parsing_failure})
+    if (failure) return match_failed(job, failure_text(failure), reason);
   if (name_too_long) return match_failed(job, "the team name is longer than the coach takes", reason);
   if (!feed.error().empty()) return match_failed(job, feed.error(), reason);
   if (items.failed()) return match_failed(job, items.error(), reason);
@@ -731,6 +820,8 @@ void remove_empty_files(const Match_Job& job) {
   }
 }
 
+bool write_new_file(const std::string& path, const std::string& text, std::string* error);
+
 // The tournament index in the output folder: every match a row, in the
 // order of the inputs, the inputs that are not there at the end.
 bool write_index(const std::string& out, const std::vector<Match_Job>& jobs, const std::vector<std::string>& missing,
@@ -755,17 +846,112 @@ bool write_index(const std::string& out, const std::vector<Match_Job>& jobs, con
     row.error = "the file does not exist";
     rows.push_back(row);
   }
-  const std::pair<const char*, std::string> files[] = {{"index.csv", tournament::index_csv(rows)},
-                                                       {"teams.csv", tournament::teams_csv(rows)},
-                                                       {"index.html", tournament::index_html(rows)}};
-  for (const auto& file : files) {
+  const std::string texts[] = {tournament::index_csv(rows), tournament::teams_csv(rows),
+                               tournament::index_html(rows)};
+  // All three under names of this run's own, then each put in its place:
+  // the folder holds the whole new index or, when that fails, none.
+  const size_t count = sizeof kIndexFiles / sizeof kIndexFiles[0];
+  std::vector<std::string> temporary;
+  for (const char* name : kIndexFiles)
+    temporary.push_back(out + "/" + kIndexTemporary + std::to_string(getpid()) + "." + name);
+  auto remove_all = [&](size_t placed) {
+    for (size_t i = 0; i < count; ++i) unlink((i < placed ? out + "/" + kIndexFiles[i] : temporary[i]).c_str());
+  };
+  for (size_t i = 0; i < count; ++i) {
     std::string error;
-    if (!write_whole_file(out + "/" + file.first, file.second, &error)) {
-      *problem = "cannot write " + out + "/" + file.first + ": " + error;
+    if (!write_new_file(temporary[i], texts[i], &error)) {
+      *problem = "cannot write " + out + "/" + kIndexFiles[i] + ": " + error + " (no index written)";
+      remove_all(0);
+      return false;
+    }
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (std::rename(temporary[i].c_str(), (out + "/" + kIndexFiles[i]).c_str()) != 0) {
+      *problem = "cannot write " + out + "/" + kIndexFiles[i] + ": " + std::strerror(errno) + " (no index written)";
+      remove_all(i);
       return false;
     }
   }
   return true;
+}
+
+// A file written whole, or false with why (the file then removed).
+bool write_new_file(const std::string& path, const std::string& text, std::string* error) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  size_t at = 0;
+  int failure = 0;
+  while (at < text.size() && failure == 0) {
+    const ssize_t wrote = write(fd, text.data() + at, text.size() - at);
+    if (wrote > 0)
+      at += static_cast<size_t>(wrote);
+    else if (wrote < 0 && errno != EINTR)
+      failure = errno;
+    else if (wrote == 0)
+      failure = EIO;
+  }
+  if (close(fd) != 0 && failure == 0) failure = errno;
+  if (failure != 0) {
+    *error = std::strerror(failure);
+    unlink(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Takes the output folder for this run: its lock (held until the run ends,
+// and then released by the system however it ends), then the earlier
+// index and what an earlier run that was killed left of its own, so that
+// no index of an earlier run describes result folders this one rewrites.
+// Returns 0, or the exit status with the line said.
+int take_output_folder(const std::string& out) {
+  const std::string lock_path = out + "/" + kLockFile;
+  const int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (lock < 0) {
+    std::fprintf(stderr, "coach --log: cannot lock the output folder: cannot open %s: %s\n", lock_path.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+  while (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) {
+      std::fprintf(stderr,
+                   "coach --log: %s is in use by another coach --log run: two runs cannot write one output "
+                   "folder; wait for it to end, or give another -o\n",
+                   out.c_str());
+      close(lock);
+      return 2;
+    }
+    std::fprintf(stderr, "coach --log: cannot lock the output folder %s: %s\n", out.c_str(), std::strerror(errno));
+    close(lock);
+    return 1;
+  }
+  // The lock stays open (and so held) for the rest of the run.
+  for (const char* name : kIndexFiles) {
+    const std::string path = out + "/" + name;
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;  // said when the index is written
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+      std::fprintf(stderr, "coach --log: cannot remove the earlier index %s: %s\n", path.c_str(), std::strerror(errno));
+      return 1;
+    }
+  }
+  if (DIR* dir = opendir(out.c_str())) {
+    std::vector<std::string> left;
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != kLockFile && reserved_name(name)) left.push_back(out + "/" + name);
+    }
+    closedir(dir);
+    for (const std::string& path : left) {
+      struct stat info;
+      if (lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) unlink(path.c_str());
+    }
+  }
+  return 0;
 }
 
 // SIGINT and SIGTERM stop the whole run: the handler ends every worker
@@ -895,6 +1081,22 @@ int run_log(int argc, char** argv) {
   Options options;
   const int bad = parse_options(argc, argv, &options);
   if (bad != 0) return bad;
+  // The relative paths are made absolute from the current folder: one
+  // whose path is longer than a path may be cannot be told.
+  bool relative = options.out.empty() || options.out[0] != '/';
+  for (const std::string& input : options.inputs) relative = relative || input[0] != '/';
+  char cwd[PATH_MAX];
+  if (relative && getcwd(cwd, sizeof cwd) == nullptr) {
+    const int error = errno;
+    if (error == ERANGE || error == ENAMETOOLONG)
+      std::fprintf(stderr,
+                   "coach --log: the current folder's path is longer than the %d bytes a path may have: run it "
+                   "from a shorter one, or give every log and -o as an absolute path\n",
+                   PATH_MAX);
+    else
+      std::fprintf(stderr, "coach --log: cannot tell the current folder: %s\n", std::strerror(error));
+    return 1;
+  }
 
   // Inputs that are not there fail before anything is made for them.
   std::vector<std::string> files;
@@ -918,6 +1120,29 @@ int run_log(int argc, char** argv) {
       files.push_back(absolute(input));
     }
   }
+  // A file given twice, or again through a link or in a folder, is read
+  // once.
+  {
+    std::vector<std::string> once;
+    std::vector<std::pair<dev_t, ino_t>> ids;
+    for (const std::string& file : files) {
+      struct stat info;
+      if (stat(file.c_str(), &info) == 0) {
+        const std::pair<dev_t, ino_t> id(info.st_dev, info.st_ino);
+        const auto at = std::find(ids.begin(), ids.end(), id);
+        if (at != ids.end()) {
+          std::fprintf(stderr, "coach: %s: the same file as %s: read once\n", file.c_str(),
+                       once[static_cast<size_t>(at - ids.begin())].c_str());
+          continue;
+        }
+        ids.push_back(id);
+      } else {
+        ids.emplace_back(0, 0);  // fails when read, with why
+      }
+      once.push_back(file);
+    }
+    files.swap(once);
+  }
   if (files.empty()) return 1;
 
   TTransfer link;  // never set up: nothing is sent during a replay
@@ -934,13 +1159,16 @@ int run_log(int argc, char** argv) {
     std::fprintf(stderr, "coach: cannot make the folder %s: %s\n", out.c_str(), std::strerror(errno));
     return 1;
   }
+  const int taken = take_output_folder(out);
+  if (taken != 0) return taken;
   std::vector<Match_Job> jobs(files.size());
   std::vector<std::string> used;
   for (size_t i = 0; i < files.size(); ++i) {
     jobs[i].path = files[i];
     std::string name = match_name(files[i]);
     std::string unique = name;
-    for (int n = 2; std::find(used.begin(), used.end(), unique) != used.end(); ++n)
+    // The index's own names go to no result folder.
+    for (int n = 2; reserved_name(unique) || std::find(used.begin(), used.end(), unique) != used.end(); ++n)
       unique = name + "-" + std::to_string(n);
     used.push_back(unique);
     jobs[i].folder = out + "/" + unique;
