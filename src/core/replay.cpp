@@ -593,6 +593,9 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
   // log, and the match fails.
   std::exception_ptr reading_failure;
   std::exception_ptr parsing_failure;
+  // Made before the first thread starts: a failure from here on is one of
+  // a thread's, or comes once they are joined.
+  gamelog::Game_Log_Reader items;
   std::thread reading([&] {
     try {
       while (reader.next_whole_line() && !lines.stopped()) {
@@ -613,7 +616,6 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
       lines.abandon();
     }
   });
-  gamelog::Game_Log_Reader items;
   auto parse = [&] {
     try {
       bool going = true;
@@ -1077,7 +1079,21 @@ int replay_client_version(const TConfig& config) {
   return config.statistics_mode == statistics_exact ? 14 : gamelog::kClassicClientVersion;
 }
 
+int run_log_guarded(int argc, char** argv);
+
 int run_log(int argc, char** argv) {
+  // The runner's own failures (its workers catch theirs) end it with a line.
+  try {
+    return run_log_guarded(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("coach --log: out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "coach --log: failed: %s\n", e.what());
+  }
+  return 1;
+}
+
+int run_log_guarded(int argc, char** argv) {
   Options options;
   const int bad = parse_options(argc, argv, &options);
   if (bad != 0) return bad;
@@ -1154,7 +1170,8 @@ int run_log(int argc, char** argv) {
   const std::string note = settings_note(core);
   core.assign_types = assign_types_off;  // a replay changes no player's type
 
-  const std::string out = absolute(options.out);
+  std::string out = absolute(options.out);
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
   if (!make_folder(out)) {
     std::fprintf(stderr, "coach: cannot make the folder %s: %s\n", out.c_str(), std::strerror(errno));
     return 1;

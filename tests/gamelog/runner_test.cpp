@@ -2,6 +2,7 @@
 // for a full disk), result folders used again, inputs that are not there,
 // a process limit, and stop signals to the runner.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -28,6 +30,9 @@ struct Start {
   rlim_t file_size = RLIM_INFINITY;
   rlim_t processes = RLIM_INFINITY;
   uid_t user = 0;  // 0: as the test
+  rlim_t memory = RLIM_INFINITY;  // the address space
+  rlim_t stack = RLIM_INFINITY;   // and each thread's stack with it
+  std::string below = "";         // a working folder below dir, entered a folder at a time
 };
 
 struct Runner {
@@ -41,6 +46,12 @@ Runner start_runner(const std::string& dir, const std::vector<std::string>& args
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
+    for (size_t at = 0; at < how.below.size();) {
+      size_t end = how.below.find('/', at);
+      if (end == std::string::npos) end = how.below.size();
+      if (chdir(how.below.substr(at, end - at).c_str()) != 0) _exit(127);
+      at = end + 1;
+    }
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);
@@ -65,6 +76,14 @@ Runner start_runner(const std::string& dir, const std::vector<std::string>& args
       setenv("ASAN_OPTIONS", asan.c_str(), 1);
       const rlimit limit{how.processes, how.processes};
       setrlimit(RLIMIT_NPROC, &limit);
+    }
+    if (how.stack != RLIM_INFINITY) {
+      const rlimit limit{how.stack, how.stack};
+      setrlimit(RLIMIT_STACK, &limit);
+    }
+    if (how.memory != RLIM_INFINITY) {
+      const rlimit limit{how.memory, how.memory};
+      setrlimit(RLIMIT_AS, &limit);
     }
     std::vector<char*> argv{const_cast<char*>(COACH_BINARY)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -273,13 +292,19 @@ TEST_F(Log_Runner, AResultFolderHoldsOnlyTheLatestRunsFiles) {
       {"failed", damaged, 1, {"coach.err"}},  // and no empty files
   };
   const char* const managed[] = {"report.txt", "coach.err",  "coachlog",  "events.csv",
-                                 "summary.json", "truth.csv", "world.txt", "log"};
+                                 "summary.json", "truth.csv", "world.txt", "log", "opponent_types.json",
+                                 "our_types.json", "match_report.html", "our_types.json.partial",
+                                 "events.csv.partial"};
   for (const Case& c : cases) {
-    log_fixture::write_plain(dir, "first.conf", "world_dump on\nsave_log on\n");
-    const Runner_Result first = coach_log(dir, {"--log", "A/x.rcg", "--team", "Home", "--truth", "--no-page", "-o", "R", "-file",
+    log_fixture::write_plain(dir, "first.conf", "world_dump on\nsave_log on\nidentify_types on\n");
+    const Runner_Result first = coach_log(dir, {"--log", "A/x.rcg", "--team", "Home", "--truth", "-o", "R", "-file",
                                       "first.conf"});
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_TRUE(exists(dir + "/R/x/truth.csv") && exists(dir + "/R/x/world.txt") && exists(dir + "/R/x/log"));
+    ASSERT_TRUE(exists(dir + "/R/x/opponent_types.json") && exists(dir + "/R/x/match_report.html"));
+    // What a live run or a run stopped mid-write leaves.
+    for (const char* left : {"our_types.json", "our_types.json.partial", "events.csv.partial"})
+      log_fixture::write_plain(dir + "/R/x", left, "{}\n");
     log_fixture::write_plain(dir + "/R/x", "notes.txt", "the user's own\n");
     log_fixture::write_plain(dir + "/B", "x.rcg", c.second_log);
     const Runner_Result second = coach_log(dir, {"--log", "B/x.rcg", "--team", "Home", "--no-page", "-o", "R"});
@@ -428,6 +453,206 @@ TEST_F(Log_Runner, StopSignalsEndEveryWorker) {
     EXPECT_TRUE(contains(run.err, "coach --log: stopped by signal " + std::to_string(sig) + "; 0 of 1 matches done"))
         << run.err;
   }
+}
+
+// The worker a runner has started, once it has (none after 5 s).
+pid_t first_worker(pid_t runner) {
+  for (int i = 0; i < 500; ++i) {
+    const std::vector<pid_t> workers = children_of(runner);
+    if (!workers.empty()) return workers[0];
+    usleep(10000);
+  }
+  return -1;
+}
+
+bool index_there(const std::string& out, bool* some) {
+  int count = 0;
+  for (const char* name : {"index.csv", "teams.csv", "index.html"}) count += exists(out + "/" + name) ? 1 : 0;
+  *some = count > 0;
+  return count == 3;
+}
+
+// One output folder is one run's at a time: a second run refuses at once
+// (status 2), touching nothing; the first, stopped, leaves no index at all
+// (not the earlier one, whose folders it has begun to rewrite), and the
+// next run writes a whole one again.
+TEST_F(Log_Runner, OneOutputFolderIsOneRunsAtATime) {
+  log_fixture::write_plain(dir, "m.rcg", match);
+  ASSERT_EQ(mkfifo((dir + "/waits.rcg").c_str(), 0600), 0);
+  ASSERT_EQ(coach_log(dir, {"--log", "m.rcg", "--team", "Home", "-o", "out", "--no-page"}).status, 0);
+  bool some = false;
+  ASSERT_TRUE(index_there(dir + "/out", &some));
+  const std::string earlier = log_fixture::read_file(dir + "/out/m/summary.json");
+
+  const Runner first = start_runner(dir, {"--log", "waits.rcg", "--team", "Home", "-o", "out", "--no-page"});
+  const pid_t worker = first_worker(first.pid);
+  ASSERT_GT(worker, 0) << "no worker started";
+  const Runner_Result second = coach_log(dir, {"--log", "m.rcg", "--team", "Home", "-o", "./out/", "--no-page"});
+  EXPECT_EQ(second.status, 2) << second.err;
+  EXPECT_TRUE(contains(second.err, "coach --log: " + dir + "/out is in use by another coach --log run")) << second.err;
+  EXPECT_EQ(lines_with(second.err, "coach").size(), 1u) << second.err;
+  EXPECT_EQ(log_fixture::read_file(dir + "/out/m/summary.json"), earlier);
+  EXPECT_FALSE(exists(dir + "/out/waits/summary.json"));
+
+  kill(first.pid, SIGTERM);
+  const Runner_Result stopped = finish_runner(first);
+  if (alive(worker)) kill(worker, SIGKILL);
+  EXPECT_EQ(stopped.status, 128 + SIGTERM) << stopped.err;
+  EXPECT_FALSE(index_there(dir + "/out", &some));
+  EXPECT_FALSE(some) << "a stopped run leaves no index";
+
+  const Runner_Result again = coach_log(dir, {"--log", "m.rcg", "--team", "Home", "-o", "out", "--no-page"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_TRUE(index_there(dir + "/out", &some));
+  const std::vector<std::string> left = lines_with(log_fixture::read_file(dir + "/out/index.csv"), "");
+  EXPECT_EQ(left.size(), 2u);
+}
+
+// The index is written whole or not at all: when one of its files cannot
+// be put in place, none of the three is there, neither new nor old.
+TEST_F(Log_Runner, TheIndexIsWholeOrNotThere) {
+  log_fixture::write_plain(dir, "m.rcg", match);
+  ASSERT_EQ(coach_log(dir, {"--log", "m.rcg", "--team", "Home", "-o", "out", "--no-page"}).status, 0);
+  bool some = false;
+  ASSERT_TRUE(index_there(dir + "/out", &some));
+  // A folder in the way of index.html (left by a run of an older coach).
+  ASSERT_EQ(unlink((dir + "/out/index.html").c_str()), 0);
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "/out/index.html/m'").c_str()), 0);
+  const Runner_Result blocked = coach_log(dir, {"--log", "m.rcg", "--team", "Home", "-o", "out", "--no-page"});
+  EXPECT_EQ(blocked.status, 1) << blocked.err;
+  EXPECT_TRUE(contains(blocked.err, "coach --log: cannot write " + dir + "/out/index.html: ")) << blocked.err;
+  EXPECT_FALSE(exists(dir + "/out/index.csv"));
+  EXPECT_FALSE(exists(dir + "/out/teams.csv"));
+  // Nor anything of its own beside them.
+  DIR* folder = opendir((dir + "/out").c_str());
+  ASSERT_NE(folder, nullptr);
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(folder)) names.push_back(entry->d_name);
+  closedir(folder);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", ".coach-log.lock", "index.html", "m"}));
+}
+
+// Logs named as the index's files get result folders of other names: the
+// index is written, on every run.
+TEST_F(Log_Runner, TheIndexsNamesAreNoMatchsFolder) {
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "/logs'").c_str()), 0);
+  const char* const logs[] = {"index.html.rcg", "index.csv.rcg", "teams.csv.rcg.gz", ".coach-log.lock.rcg",
+                              ".coach-log-1.index.csv.rcg"};
+  for (const char* name : logs) log_fixture::write_plain(dir + "/logs", name, match);
+  for (int run = 0; run < 2; ++run) {
+    const Runner_Result r = coach_log(dir, {"--log", "logs", "--team", "Home", "-o", "out", "--no-page"});
+    EXPECT_EQ(r.status, 0) << run << ": " << r.err;
+    for (const char* name : {"index.csv", "teams.csv", "index.html"}) {
+      struct stat info;
+      ASSERT_EQ(lstat((dir + "/out/" + name).c_str(), &info), 0) << name;
+      EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
+      EXPECT_TRUE(exists(dir + "/out/" + name + "-2/summary.json")) << name;
+    }
+    EXPECT_TRUE(exists(dir + "/out/.coach-log.lock-2/summary.json"));
+    EXPECT_TRUE(exists(dir + "/out/.coach-log-1.index.csv-2/summary.json"));
+    EXPECT_TRUE(contains(log_fixture::read_file(dir + "/out/index.csv"), ",index.html-2,,exact,"));
+  }
+}
+
+// A log given twice, through a link, or again within a folder is one
+// match, said in one line each time it comes again.
+TEST_F(Log_Runner, TheSameLogIsReadOnce) {
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "/logs'").c_str()), 0);
+  log_fixture::write_plain(dir + "/logs", "m.rcg", match);
+  ASSERT_EQ(symlink("logs/m.rcg", (dir + "/link.rcg").c_str()), 0);
+  ASSERT_EQ(link((dir + "/logs/m.rcg").c_str(), (dir + "/hard.rcg").c_str()), 0);
+  const Runner_Result run = coach_log(
+      dir, {"--log", "logs/m.rcg", "logs/m.rcg", "link.rcg", "./logs/../hard.rcg", "logs", "--team", "Home", "-o", "out", "--no-page"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(lines_with(run.err, ": the same file as " + dir + "/logs/m.rcg: read once").size(), 4u) << run.err;
+  EXPECT_TRUE(contains(run.err, "coach: " + dir + "/link.rcg: the same file as " + dir + "/logs/m.rcg: read once\n"))
+      << run.err;
+  EXPECT_TRUE(contains(run.err, "coach --log: 1 match read, 0 failed")) << run.err;
+  EXPECT_EQ(lines_with(log_fixture::read_file(dir + "/out/index.csv"), "").size(), 2u);
+  EXPECT_EQ(lines_with(log_fixture::read_file(dir + "/out/teams.csv"), "Home,1,1,0,0,").size(), 1u)
+      << log_fixture::read_file(dir + "/out/teams.csv");
+  EXPECT_FALSE(exists(dir + "/out/m-2"));
+}
+
+// What a folder holds under a log's name that is no plain file is said,
+// not passed over in silence.
+TEST_F(Log_Runner, AFifoInAFolderIsSaid) {
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "/logs'").c_str()), 0);
+  log_fixture::write_plain(dir + "/logs", "m.rcg", match);
+  ASSERT_EQ(mkfifo((dir + "/logs/pipe.rcg").c_str(), 0600), 0);
+  const Runner_Result run = coach_log(dir, {"--log", "logs", "--team", "Home", "-o", "out", "--no-page"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(contains(run.err, "coach: skipped " + dir + "/logs/pipe.rcg: not a regular file\n")) << run.err;
+  EXPECT_TRUE(contains(run.err, "coach --log: 1 match read, 0 failed")) << run.err;
+}
+
+// A working folder whose path is longer than a path may be: a clear line
+// for relative paths; absolute ones still work from there.
+TEST_F(Log_Runner, AWorkingFolderTooLongForAPath) {
+  log_fixture::write_plain(dir, "m.rcg", match);
+  const std::string part(200, 'd');
+  std::string below;
+  int folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  for (int depth = 0; depth < 24; ++depth) {  // 24 * 201 bytes beyond dir
+    ASSERT_EQ(mkdirat(folder, part.c_str(), 0700), 0);
+    const int next = openat(folder, part.c_str(), O_RDONLY | O_DIRECTORY);
+    close(folder);
+    ASSERT_GE(next, 0);
+    folder = next;
+    below += (below.empty() ? "" : "/") + part;
+  }
+  close(folder);
+  Start deep;
+  deep.below = below;
+  const Runner_Result relative = coach_log(dir, {"--log", "m.rcg", "--team", "Home", "--no-page"}, deep);
+  EXPECT_EQ(relative.status, 1) << relative.err;
+  EXPECT_EQ(relative.err, "coach --log: the current folder's path is longer than the " + std::to_string(PATH_MAX) +
+                              " bytes a path may have: run it from a shorter one, or give every log and -o as an "
+                              "absolute path\n");
+  const Runner_Result absolute =
+      coach_log(dir, {"--log", dir + "/m.rcg", "--team", "Home", "-o", dir + "/out", "--no-page"}, deep);
+  EXPECT_EQ(absolute.status, 0) << absolute.err;
+  EXPECT_TRUE(exists(dir + "/out/m/summary.json"));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define COACH_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COACH_UNDER_ASAN 1
+#endif
+#endif
+
+// Out of memory anywhere in a match (its reading or parsing thread among
+// them) fails that match with a line saying so and its coach.err kept;
+// the worker never aborts. The address space is limited in small steps over
+// the range where the runner starts but a match does not get all it needs;
+// small stacks make the threads' own allocations count.
+TEST_F(Log_Runner, OutOfMemoryFailsTheMatchWithALine) {
+#ifdef COACH_UNDER_ASAN
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  log_fixture::write_plain(dir, "m.rcg", match);
+  int said = 0;
+  int read = 0;
+  for (rlim_t kib = 4096; kib <= 16384; kib += 100) {
+    Start small;
+    small.memory = kib * 1024;
+    small.stack = 256 * 1024;
+    const Runner_Result run =
+        coach_log(dir, {"--log", "m.rcg", "--team", "Home", "-o", "out", "--no-page", "--jobs", "1"}, small);
+    EXPECT_FALSE(contains(run.err, "ended by signal")) << kib << " KiB: " << run.err;
+    if (contains(run.err, "coach: " + dir + "/m.rcg: out of memory\n")) {
+      ++said;
+      EXPECT_EQ(run.status, 1) << kib << " KiB: " << run.err;
+      EXPECT_TRUE(contains(log_fixture::read_file(dir + "/out/m/coach.err"), "out of memory")) << kib << " KiB";
+    }
+    if (run.status == 0) ++read;
+  }
+  EXPECT_GT(said, 0) << "no limit made a match run out of memory";
+  EXPECT_GT(read, 0) << "no limit left a match all it needs";
 }
 
 }  // namespace
