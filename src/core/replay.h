@@ -16,7 +16,7 @@ bool is_log_run(int argc, char** argv);
 // coach --log FILE|FOLDER... [--team NAME | --side l|r] [-o DIR] [--truth]
 //       [--no-page] [--jobs N] [-file CONF]
 // Exit status 0 when every match was read, 1 when one could not be, 2 for
-// a command line it does not take.
+// a command line it does not take or an output folder another run holds.
 int run_log(int argc, char** argv);
 
 // A global view given as values as the chain takes it: the ball's x, y, vx
