@@ -115,17 +115,28 @@ double Stamina_Estimator::dash_cost(const Follow& f, const Player_View& view) co
   const double accel = std::hypot(ax, ay);
   if (!(accel > 1e-9)) return 0;
   const double rel = normal_angle(std::atan2(ay, ax) * 180.0 / kPi - last.body);
-  const bool back = std::fabs(rel) > 90.0;
-  double dir = back ? normal_angle(rel - 180.0) : rel;
+  // A dash backwards: by a negative power (the body's direction, twice the
+  // power's cost) or by a positive one in a direction beyond 90 degrees
+  // (what the sample players' library sends; the rate falls to
+  // back_dash_rate).
+  // Behind the body, an acceleration within the reach of the server's noise
+  // (up to player_rand of the speed) is taken for noise: backward dashes are
+  // rare.
+  if (std::fabs(rel) > 90.0 && accel <= params_.player_rand * std::hypot(mx, my)) return 0;
+  const bool negative = params_.backward_by_negative_power && std::fabs(rel) > 90.0;
+  double dir = negative ? normal_angle(rel - 180.0) : rel;
   if (params_.dash_angle_step > 1e-6) dir = params_.dash_angle_step * std::rint(dir / params_.dash_angle_step);
-  const double side = params_.side_dash_rate;
-  const double rate = std::clamp(side + (1.0 - side) * (1.0 - std::fabs(dir) / 90.0), 0.01, 1.0);
+  const double side = params_.side_dash_rate, back = params_.back_dash_rate;
+  const double turn = std::fabs(dir);
+  const double rate = std::clamp(turn > 90.0 ? back - (back - side) * (1.0 - (turn - 90.0) / 90.0)
+                                             : side + (1.0 - side) * (1.0 - turn / 90.0),
+                                 0.01, 1.0);
   const double gain = f.type.dash_power_rate * std::max(f.now.effort, 0.01) * rate;
   if (!(gain > 1e-9)) return 0;
   double power = accel / gain;
-  const double most = back ? -params_.min_dash_power : params_.max_dash_power;
+  const double most = negative ? -params_.min_dash_power : params_.max_dash_power;
   power = std::min(power, std::max(0.0, most));
-  return back ? 2.0 * power : power;
+  return negative ? 2.0 * power : power;
 }
 
 void Stamina_Estimator::update(Follow& f) const {

@@ -2,7 +2,7 @@
 // followed cycle by cycle with the server's stamina model: the dash power of
 // every step read from the global views (the acceleration a dash gives is its
 // power x the type's dash_power_rate x effort, along the dash's direction
-// from the body; a backward dash costs twice its power), and corrected by
+// from the body; a dash by a negative power costs twice), and corrected by
 // what each player tells of himself in his say messages (his stamina, and
 // his recovery when he tells it).
 //
@@ -34,6 +34,11 @@ struct Stamina_Params {
   double back_dash_rate = 0.7;
   double side_dash_rate = 0.4;
   double dash_angle_step = 1;
+  // How a backward acceleration was dashed: false, a positive power in a
+  // direction behind the body (the sample players never send a negative
+  // power); true, a negative power (costing twice).
+  bool backward_by_negative_power = false;
+  double player_rand = 0.1;  // the noise of a player's movement
   int half_cycles = 3000;  // cycles of a normal half
   int normal_halves = 2;
   int extra_half_cycles = 1000;

@@ -60,6 +60,7 @@ void read_params(const std::string& line, Stamina_Params* p) {
   param(line, "back_dash_rate", &p->back_dash_rate);
   param(line, "side_dash_rate", &p->side_dash_rate);
   param(line, "dash_angle_step", &p->dash_angle_step);
+  param(line, "player_rand", &p->player_rand);
   double half = 300, step = 100, halves = 2, extra = 100;
   param(line, "half_time", &half);
   param(line, "simulator_step", &step);
