@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, from Debian's packages, when it is
 # missing: cmake, a C++ compiler, GoogleTest and GoogleMock, ISA-L and zlib (and, with
-# --bench, Google Benchmark; with --fuzz, clang and its runtime). When the
+# --bench, Google Benchmark; with --fuzz, clang and its runtime; with
+# --browser, Chromium for the tests of the pages, as root only). When the
 # test peers (the simulator's server and sample players, ../shared/peers)
 # are beside the project, or with --peers, also what their build needs.
 set -euo pipefail
@@ -25,6 +26,16 @@ for arg in "$@"; do
       command -v clang++ >/dev/null 2>&1 || want+=(clang)
       ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || want+=(libclang-rt-dev) ;;
     --valgrind) command -v valgrind >/dev/null 2>&1 || want+=(valgrind) ;;
+    --browser)
+      # Only the browser tests need it: a user who cannot install it is
+      # told, and those tests are skipped with the reason.
+      if ! command -v chromium >/dev/null 2>&1 && ! command -v chromium-browser >/dev/null 2>&1; then
+        if [ "$(id -u)" -eq 0 ]; then
+          want+=(chromium)
+        else
+          echo "the browser tests of the pages need chromium (apt-get install chromium); without it they are skipped" >&2
+        fi
+      fi ;;
   esac
 done
 
@@ -57,4 +68,4 @@ fi
 echo "installing: ${want[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-apt-get install -y -qq "${want[@]}"
+apt-get install -y -qq -o DPkg::Lock::Timeout=300 "${want[@]}"

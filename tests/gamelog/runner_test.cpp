@@ -33,6 +33,7 @@ struct Start {
   rlim_t memory = RLIM_INFINITY;  // the address space
   rlim_t stack = RLIM_INFINITY;   // and each thread's stack with it
   std::string below = "";         // a working folder below dir, entered a folder at a time
+  std::string binary = COACH_BINARY;
 };
 
 struct Runner {
@@ -85,7 +86,7 @@ Runner start_runner(const std::string& dir, const std::vector<std::string>& args
       const rlimit limit{how.memory, how.memory};
       setrlimit(RLIMIT_AS, &limit);
     }
-    std::vector<char*> argv{const_cast<char*>(COACH_BINARY)};
+    std::vector<char*> argv{const_cast<char*>(how.binary.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
@@ -367,15 +368,29 @@ TEST_F(Log_Runner, WorldDumpAndLinkLoopsAreNotSilent) {
 // counts only the runner's.
 uid_t spare_user() { return static_cast<uid_t>(60000 + getpid() % 5000); }
 
-bool user_can_run_the_coach(uid_t user) {
+bool user_can_run(uid_t user, const std::string& binary) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0) _exit(1);
-    _exit(access(COACH_BINARY, X_OK) == 0 ? 0 : 1);
+    _exit(access(binary.c_str(), X_OK) == 0 ? 0 : 1);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A copy of the coach binary that another user can run: the build folder
+// may sit under a home folder no other user can enter.
+std::string reachable_copy_of_the_coach(const std::string& dir) {
+  const std::string bin = dir + "/bin";
+  const std::string copy = bin + "/coach";
+  if (mkdir(bin.c_str(), 0755) != 0 || chmod(bin.c_str(), 0755) != 0) return "";
+  std::ifstream in(COACH_BINARY, std::ios::binary);
+  std::ofstream out(copy, std::ios::binary);
+  out << in.rdbuf();
+  out.close();
+  if (!in || !out || chmod(copy.c_str(), 0755) != 0) return "";
+  return copy;
 }
 
 // Under a process limit no match fails for want of a process or thread: it
@@ -384,21 +399,26 @@ bool user_can_run_the_coach(uid_t user) {
 TEST_F(Log_Runner, UnderAProcessLimitMatchesWaitTheirTurn) {
   if (geteuid() != 0) GTEST_SKIP() << "the process limit needs a user of its own: run as root";
   const uid_t user = spare_user();
-  if (!user_can_run_the_coach(user)) GTEST_SKIP() << "another user cannot run " COACH_BINARY;
+  // The test's folder (under /tmp, whose sticky bit lets every user in) is
+  // opened to that user, and the coach is run from a copy in it.
   ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  const std::string coach = reachable_copy_of_the_coach(dir);
+  ASSERT_FALSE(coach.empty()) << "cannot copy " COACH_BINARY " into " << dir;
+  ASSERT_TRUE(user_can_run(user, coach)) << "user " << user << " cannot run " << coach << " (is a parent of " << dir
+                                         << " closed to other users?)";
   ASSERT_EQ(std::system(("mkdir -m 777 '" + dir + "/logs'").c_str()), 0);
   for (int i = 0; i < 12; ++i) log_fixture::write_plain(dir + "/logs", "m" + std::to_string(i) + ".rcg", match);
   const std::vector<std::string> args{"--log", "logs", "--team", "Home", "-o", "out", "--no-page", "--jobs", "8"};
 
   // Eight tasks: the runner and two workers with their threads at most.
-  const Runner_Result some = coach_log(dir, args, Start{RLIM_INFINITY, 8, user});
+  const Runner_Result some = coach_log(dir, args, Start{RLIM_INFINITY, 8, user, coach});
   EXPECT_EQ(some.status, 0) << some.err;
   EXPECT_TRUE(contains(some.err, "coach --log: 12 matches read, 0 failed")) << some.err;
   EXPECT_FALSE(contains(some.err, "signal")) << some.err;
   for (int i = 0; i < 12; ++i) EXPECT_TRUE(exists(dir + "/out/m" + std::to_string(i) + "/summary.json")) << i;
 
   // Two tasks: a worker starts, but never its threads.
-  const Runner_Result none = coach_log(dir, args, Start{RLIM_INFINITY, 2, user});
+  const Runner_Result none = coach_log(dir, args, Start{RLIM_INFINITY, 2, user, coach});
   EXPECT_EQ(none.status, 1) << none.err;
   const std::vector<std::string> said = lines_with(none.err, "coach");
   ASSERT_EQ(said.size(), 1u) << none.err;

@@ -3,9 +3,12 @@
 # (written by page_sample) load with no script error, and every part is
 # drawn from the data the page holds.
 """usage: page_browser_test.py --sample PAGE_SAMPLE --work DIR
+       page_browser_test.py --install
 
 Installs Debian's chromium when it is missing and this runs as root; exits
-77 (skipped) with a message when no browser can be had.
+77 (skipped) with a message when no browser can be had. With --install it
+only installs the browser (the set-up of every browser test), says why when
+it cannot, and exits 0 either way: the tests then say it again as they skip.
 """
 
 import argparse
@@ -286,9 +289,22 @@ class Browser(unittest.TestCase):
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
-    parser.add_argument("--sample", required=True)
-    parser.add_argument("--work", required=True)
+    parser.add_argument("--install", action="store_true", help="only install the browser when it is missing")
+    parser.add_argument("--sample")
+    parser.add_argument("--work")
     ARGS, _ = parser.parse_known_args()
+    if ARGS.install:
+        found = find_chromium()
+        if found is None:
+            reason = install_chromium()
+            found = find_chromium()
+            if found is None:
+                print("no headless browser: %s; the browser tests are skipped" % (reason or "chromium not found"))
+                return 0
+        print("headless browser: %s" % found)
+        return 0
+    if not ARGS.sample or not ARGS.work:
+        parser.error("--sample and --work are needed")
     ARGS.sample = os.path.abspath(ARGS.sample)
     ARGS.work = os.path.abspath(ARGS.work)
     ARGS.chromium = find_chromium()

@@ -56,7 +56,8 @@ def main():
     args = parser.parse_args()
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
     if chromium is None:
-        print("SKIPPED: no chromium on PATH (the match page's browser test installs it as root)")
+        print("SKIPPED: no chromium on PATH (scripts/install-deps.sh --browser, or the set-up test browser_install, "
+              "installs Debian's chromium as root)")
         return SKIP
 
     shutil.rmtree(args.work, ignore_errors=True)
