@@ -94,7 +94,8 @@ void pt_characters(const TOpponent_Types& types, char* text);
 // play_on at any time; during play_on only once play has run for more than
 // freeform_wait_period cycles since it last started, and then in the first
 // freeform_send_period cycles of every freeform_wait_period; at most
-// say_coach_cnt_max messages of at most say_coach_msg_size characters.
+// say_coach_cnt_max messages (no limit when it is negative) of at most
+// say_coach_msg_size characters.
 class TType_Teller {
  public:
   // Sends one text inside "(say ...)"; 0 when sent.
@@ -105,8 +106,10 @@ class TType_Teller {
   void update(int cycle);
   // A reply of the server: "(error cannot_say_freeform_while_playon)" has
   // the message said again when allowed, "(error
-  // said_too_many_freeform_messages)" ends the messages. False for any
-  // other text.
+  // said_too_many_freeform_messages)" ends the messages. Each answers a
+  // message sent in the last few cycles whose answer has not come; false
+  // for one that answers none (said on standard error) and for any other
+  // text.
   bool reply(const char* text);
 
   // The freeform rules at this cycle in this play mode; public for the tests.
@@ -128,6 +131,7 @@ class TType_Teller {
   int refused_ = 0;
   int first_cycle_ = -1;
   int last_cycle_ = -1;
+  int awaiting_ = 0;  // messages sent whose answer may still come
   bool stopped_ = false;
   bool playing_ = false;
   int play_on_start_ = 0;

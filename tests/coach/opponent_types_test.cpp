@@ -353,6 +353,31 @@ TEST(TypeTeller, TheFreeformWindowsOfPlayOn) {
   EXPECT_FALSE(b.teller.may_say(213));
 }
 
+// A short window still leaves a cycle or more (the late edge's margin kept
+// longest: the server's count of play_on runs late rather than early); the
+// cycles allowed are within the server's own window.
+TEST(TypeTeller, ShortFreeformWindowsStillOpen) {
+  const struct {
+    int send;
+    std::vector<int> allowed;  // into the period of 100, in the third one
+  } cases[] = {
+      {0, {}},     {1, {0}},    {2, {0}},
+      {3, {0}},    {4, {0, 1}}, {5, {2}},
+      {6, {2, 3}}, {20, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.send);
+    Teller_Bench b;
+    b.info->server_params.freeform_wait_period = 100;
+    b.info->server_params.freeform_send_period = c.send;
+    b.at(1000, play_on);
+    std::vector<int> allowed;
+    for (int into = 0; into < 100; ++into)
+      if (b.teller.may_say(1000 + 300 + into)) allowed.push_back(into);
+    EXPECT_EQ(c.allowed, allowed);
+  }
+}
+
 TEST(TypeTeller, SaysTheKnownTypesWhenNewAndWithinTheRules) {
   Teller_Bench b;
   b.at(0, before_kick_off);
@@ -427,6 +452,35 @@ TEST(TypeTeller, RefusalsAndLimits) {
       b.at(100 * u, kick_in_l);
     }
     EXPECT_EQ(2u, b.said.size());
+  }
+  // A negative count is no limit, as the server reads it; 0 allows none.
+  for (const int count : {-1, 0}) {
+    Teller_Bench b;
+    b.info->server_params.say_coach_cnt_max = count;
+    for (int u = 1; u <= 4; ++u) {
+      b.know(u, u);
+      b.at(100 * u, kick_in_l);
+    }
+    EXPECT_EQ(count < 0 ? 4u : 0u, b.said.size()) << count;
+  }
+  // A refusal that answers no message of ours (none sent, or its answer
+  // long come) changes nothing: the next message still goes out.
+  {
+    Teller_Bench b;
+    EXPECT_FALSE(b.teller.reply("(error said_too_many_freeform_messages)"));
+    b.know(1, 1);
+    b.at(5, kick_in_l);
+    ASSERT_EQ(1u, b.said.size());
+    b.at(6, kick_in_l);
+    b.at(10, kick_in_l);
+    EXPECT_FALSE(b.teller.reply("(error said_too_many_freeform_messages)"));
+    EXPECT_FALSE(b.teller.reply("(error cannot_say_freeform_while_playon)"));
+    EXPECT_EQ(0, b.teller.refused());
+    EXPECT_EQ(1, b.teller.sent());
+    b.know(2, 2);
+    b.at(100, kick_in_l);
+    EXPECT_EQ(2u, b.said.size());
+    EXPECT_STREQ("BC---------", b.teller.told());
   }
   {
     Teller_Bench b;
