@@ -104,6 +104,42 @@ int TOpponent_Types::known_count() const {
   return n;
 }
 
+std::string TOpponent_Types::unknown_reason() const {
+  const int unknown = 11 - known_count();
+  if (unknown <= 0) return std::string();
+  std::string line = "Unknown: " + std::to_string(unknown) + " of 11: ";
+  if (info_ == nullptr || info_->player_type_count < 2)
+    return line + "no player types were announced, so none can be told from the movement";
+  int never_seen = 0;    // in no view since his last type change
+  int no_type_fits = 0;  // every type contradicted too often
+  int few_steps = 0;     // too few steps that tell types apart
+  int alike = 0;         // types that moved alike
+  for (int unum = 1; unum <= 11; ++unum) {
+    const Opponent& o = opponents_[unum];
+    if (o.type >= 0) continue;
+    if (o.views == 0)
+      ++never_seen;
+    else if (o.given_up)
+      ++no_type_fits;
+    else if (o.observations < kMinObservations)
+      ++few_steps;
+    else
+      ++alike;
+  }
+  line += "their types could not be told from their movement (";
+  bool first = true;
+  const auto part = [&](int count, const char* text) {
+    if (count == 0) return;
+    line += (first ? "" : ", ") + std::to_string(count) + " " + text;
+    first = false;
+  };
+  part(never_seen, "never seen");
+  part(few_steps, "not seen moving freely");
+  part(no_type_fits, "moved as no announced type would");
+  part(alike, "between types that move alike");
+  return line + ")";
+}
+
 void TOpponent_Types::set_type(int unum, int type, int cycle) {
   if (unum < 1 || unum > 11) return;
   opponents_[unum].type = type;
@@ -235,6 +271,7 @@ void TOpponent_Types::update(int cycle) {
       o.have_previous = false;
       continue;
     }
+    if (o.views < kMaxObservations) ++o.views;
     if (typed && o.type < 0 && !o.given_up && o.have_previous) {
       const int before = o.observations;
       observe(&o, o.previous, w.pos, w.vel);

@@ -14,6 +14,7 @@
 #define COACH_OPPONENT_TYPES_H
 
 #include <cstdint>
+#include <string>
 
 #include "config.h"
 #include "types.h"
@@ -34,6 +35,7 @@ class TOpponent_Types {
     int observations = 0;
     std::uint16_t contradictions[kMaxPlayerTypes] = {};
     bool given_up = false;  // the views do not show his type
+    int views = 0;          // views he was seen in
     bool have_previous = false;
     TPoint previous;
   };
@@ -50,6 +52,10 @@ class TOpponent_Types {
   // Type id of opponent unum (1..11), or -1.
   int type_of(int unum) const { return unum >= 1 && unum <= 11 ? opponents_[unum].type : -1; }
   int known_count() const;
+  // Why the types not known are not, for the report: one line such as
+  // "Unknown: 10 of 11: their types could not be told from their movement
+  // (10 not seen moving freely)"; empty when all eleven are known.
+  std::string unknown_reason() const;
   // Takes opponent unum (1..11) as of type (-1: unknown) from cycle on, as
   // if the views had shown it.
   void set_type(int unum, int type, int cycle);

@@ -293,6 +293,37 @@ TEST(OpponentTypes, NoTypeFitsAPlayerWhoseStepsDisagree) {
   EXPECT_EQ(2, b.types.type_of(2));
 }
 
+// The report says why the types not known are not: one reason per opponent,
+// counted.
+TEST(OpponentTypes, TheReportSaysWhyTypesAreUnknown) {
+  const std::vector<double> decays = eighteen_decays();
+  Types_Bench b(decays);
+  const int kinds[] = {0, 0, 1, 2, 3, 4, 5, 8};  // opponents 1 to 7
+  for (int u = 1; u <= 7; ++u) b.give(u, decays[static_cast<size_t>(kinds[u])]);
+  b.movers[9].accel_max = 0.0;  // stands still
+  b.give(11, decays[12]);       // prints as type 13 does
+  for (int i = 0; i < 800; ++i) {
+    ++b.cycle;
+    // Opponent 10 moves by two decays in turn: no type explains him.
+    b.give(10, i % 2 == 0 ? decays[2] : decays[15]);
+    for (int u = 1; u <= 11; ++u) b.movers[u].step(&b.rng);
+    b.view(8);  // opponent 8 never in the view
+  }
+  for (int u = 1; u <= 7; ++u) EXPECT_EQ(kinds[u], b.types.type_of(u)) << u;
+  EXPECT_EQ(
+      "Unknown: 4 of 11: their types could not be told from their movement (1 never seen, 1 not seen moving freely, "
+      "1 moved as no announced type would, 1 between types that move alike)",
+      b.types.unknown_reason());
+
+  // Eleven known: no line; no types announced: that is the reason.
+  for (int u = 8; u <= 11; ++u) b.types.set_type(u, u, b.cycle);
+  EXPECT_EQ("", b.types.unknown_reason());
+  Types_Bench none(std::vector<double>{});
+  none.steps(20);
+  EXPECT_EQ("Unknown: 11 of 11: no player types were announced, so none can be told from the movement",
+            none.types.unknown_reason());
+}
+
 // ---- The pt message ----
 
 struct Teller_Bench {
