@@ -24,8 +24,14 @@ const int kMargin = 6;
 const int kGiveUpObservations = 200;
 const int kMaxObservations = 60000;
 // A cycle's distance from the edges of a freeform window of the server that
-// the teller keeps, in case its count of the play_on cycles is one off.
+// the teller keeps, in case its count of the play_on cycles is off: the
+// server's count is later than the teller's when the coach's message reaches
+// it a cycle late or play_on was seen late; earlier only when views were
+// missed.
 const int kWindowMargin = 2;
+// Cycles after a message in which the server's refusal may still come as its
+// answer; a refusal later, or with no message sent, answers none of ours.
+const int kReplyCycles = 2;
 // Cycles between two messages, unless the second tells every type.
 const int kResendGap = 50;
 // Letters of the pt message: 'A' for type 0 to 'Z'.
@@ -96,6 +102,42 @@ int TOpponent_Types::known_count() const {
   int n = 0;
   for (int unum = 1; unum <= 11; ++unum) n += opponents_[unum].type >= 0 ? 1 : 0;
   return n;
+}
+
+std::string TOpponent_Types::unknown_reason() const {
+  const int unknown = 11 - known_count();
+  if (unknown <= 0) return std::string();
+  std::string line = "Unknown: " + std::to_string(unknown) + " of 11: ";
+  if (info_ == nullptr || info_->player_type_count < 2)
+    return line + "no player types were announced, so none can be told from the movement";
+  int never_seen = 0;    // in no view since his last type change
+  int no_type_fits = 0;  // every type contradicted too often
+  int few_steps = 0;     // too few steps that tell types apart
+  int alike = 0;         // types that moved alike
+  for (int unum = 1; unum <= 11; ++unum) {
+    const Opponent& o = opponents_[unum];
+    if (o.type >= 0) continue;
+    if (o.views == 0)
+      ++never_seen;
+    else if (o.given_up)
+      ++no_type_fits;
+    else if (o.observations < kMinObservations)
+      ++few_steps;
+    else
+      ++alike;
+  }
+  line += "their types could not be told from their movement (";
+  bool first = true;
+  const auto part = [&](int count, const char* text) {
+    if (count == 0) return;
+    line += (first ? "" : ", ") + std::to_string(count) + " " + text;
+    first = false;
+  };
+  part(never_seen, "never seen");
+  part(few_steps, "not seen moving freely");
+  part(no_type_fits, "moved as no announced type would");
+  part(alike, "between types that move alike");
+  return line + ")";
 }
 
 void TOpponent_Types::set_type(int unum, int type, int cycle) {
@@ -229,6 +271,7 @@ void TOpponent_Types::update(int cycle) {
       o.have_previous = false;
       continue;
     }
+    if (o.views < kMaxObservations) ++o.views;
     if (typed && o.type < 0 && !o.given_up && o.have_previous) {
       const int before = o.observations;
       observe(&o, o.previous, w.pos, w.vel);
@@ -270,11 +313,19 @@ void TType_Teller::attach(const TInfo* info, const TOpponent_Types* types, Say_F
 bool TType_Teller::may_say(int cycle) const {
   if (info_->play_mode != play_on) return true;
   const Server_Param_Info& sp = info_->server_params;
-  if (sp.freeform_wait_period <= 0) return false;
+  if (sp.freeform_wait_period <= 0 || sp.freeform_send_period <= 0) return false;
+  // The server's rule: play_on has run more than freeform_wait_period cycles
+  // and (cycles % freeform_wait_period) < freeform_send_period. The margins
+  // shrink with a short window, the late edge's last: a window of 5 cycles
+  // and more keeps both, one of 3 or 4 only the late one, and a window of 1
+  // or 2 cycles leaves its first cycle.
+  const int send = sp.freeform_send_period;
+  const int early = send > 2 * kWindowMargin ? kWindowMargin : 0;
+  const int late = send > kWindowMargin ? kWindowMargin : send - 1;
   const long long played = static_cast<long long>(cycle) - play_on_start_;
-  if (played <= sp.freeform_wait_period + kWindowMargin) return false;
+  if (played <= static_cast<long long>(sp.freeform_wait_period) + early) return false;
   const long long into = played % sp.freeform_wait_period;
-  return into >= kWindowMargin && into < sp.freeform_send_period - kWindowMargin;
+  return into >= early && into < send - late;
 }
 
 void TType_Teller::update(int cycle) {
@@ -282,6 +333,7 @@ void TType_Teller::update(int cycle) {
   const bool on = info_->play_mode == play_on;
   if (on && !playing_) play_on_start_ = cycle;
   playing_ = on;
+  if (awaiting_ > 0 && static_cast<long long>(cycle) - last_cycle_ > kReplyCycles) awaiting_ = 0;
   if (stopped_ || say_ == nullptr) return;
 
   char want[kTypeTableSize];
@@ -295,7 +347,8 @@ void TType_Teller::update(int cycle) {
   if (!news || !may_say(cycle)) return;
   if (last_cycle_ >= 0 && !complete && static_cast<long long>(cycle) - last_cycle_ < kResendGap) return;
   const Server_Param_Info& sp = info_->server_params;
-  if (sent_ >= sp.say_coach_cnt_max) {
+  // A negative count has no limit (as the server reads it).
+  if (sp.say_coach_cnt_max >= 0 && sent_ >= sp.say_coach_cnt_max) {
     stopped_ = true;
     return;
   }
@@ -309,6 +362,7 @@ void TType_Teller::update(int cycle) {
   std::snprintf(text, sizeof text, "(freeform \"%s\")", freeform);
   if (say_(context_, text) != 0) return;
   ++sent_;
+  ++awaiting_;
   if (first_cycle_ < 0) first_cycle_ = cycle;
   last_cycle_ = cycle;
   std::memcpy(before_, told_, sizeof told_);
@@ -319,6 +373,14 @@ bool TType_Teller::reply(const char* text) {
   const bool refused_now = std::strncmp(text, "(error cannot_say_freeform_while_playon)", 40) == 0;
   const bool used_up = std::strncmp(text, "(error said_too_many_freeform_messages)", 39) == 0;
   if (!refused_now && !used_up) return false;
+  // Only the coach's freeform messages get these answers: with none of ours
+  // waiting for its answer the text answers nothing of ours.
+  if (awaiting_ <= 0) {
+    std::fprintf(stderr, "coach: (error %s) answers no pt message of ours; ignored\n",
+                 used_up ? "said_too_many_freeform_messages" : "cannot_say_freeform_while_playon");
+    return false;
+  }
+  --awaiting_;
   ++refused_;
   if (sent_ > 0) --sent_;
   std::memcpy(told_, before_, sizeof told_);

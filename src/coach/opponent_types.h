@@ -14,6 +14,7 @@
 #define COACH_OPPONENT_TYPES_H
 
 #include <cstdint>
+#include <string>
 
 #include "config.h"
 #include "types.h"
@@ -34,6 +35,7 @@ class TOpponent_Types {
     int observations = 0;
     std::uint16_t contradictions[kMaxPlayerTypes] = {};
     bool given_up = false;  // the views do not show his type
+    int views = 0;          // views he was seen in
     bool have_previous = false;
     TPoint previous;
   };
@@ -50,6 +52,10 @@ class TOpponent_Types {
   // Type id of opponent unum (1..11), or -1.
   int type_of(int unum) const { return unum >= 1 && unum <= 11 ? opponents_[unum].type : -1; }
   int known_count() const;
+  // Why the types not known are not, for the report: one line such as
+  // "Unknown: 10 of 11: their types could not be told from their movement
+  // (10 not seen moving freely)"; empty when all eleven are known.
+  std::string unknown_reason() const;
   // Takes opponent unum (1..11) as of type (-1: unknown) from cycle on, as
   // if the views had shown it.
   void set_type(int unum, int type, int cycle);
@@ -94,7 +100,8 @@ void pt_characters(const TOpponent_Types& types, char* text);
 // play_on at any time; during play_on only once play has run for more than
 // freeform_wait_period cycles since it last started, and then in the first
 // freeform_send_period cycles of every freeform_wait_period; at most
-// say_coach_cnt_max messages of at most say_coach_msg_size characters.
+// say_coach_cnt_max messages (no limit when it is negative) of at most
+// say_coach_msg_size characters.
 class TType_Teller {
  public:
   // Sends one text inside "(say ...)"; 0 when sent.
@@ -105,8 +112,10 @@ class TType_Teller {
   void update(int cycle);
   // A reply of the server: "(error cannot_say_freeform_while_playon)" has
   // the message said again when allowed, "(error
-  // said_too_many_freeform_messages)" ends the messages. False for any
-  // other text.
+  // said_too_many_freeform_messages)" ends the messages. Each answers a
+  // message sent in the last few cycles whose answer has not come; false
+  // for one that answers none (said on standard error) and for any other
+  // text.
   bool reply(const char* text);
 
   // The freeform rules at this cycle in this play mode; public for the tests.
@@ -128,6 +137,7 @@ class TType_Teller {
   int refused_ = 0;
   int first_cycle_ = -1;
   int last_cycle_ = -1;
+  int awaiting_ = 0;  // messages sent whose answer may still come
   bool stopped_ = false;
   bool playing_ = false;
   int play_on_start_ = 0;

@@ -26,6 +26,9 @@ const float kStillDistance = 0.05f;
 // kTiredShare of stamina_max.
 const int kLateCycles = 1000;
 const float kTiredShare = 0.5f;
+// pt_max when player_param does not name it: the server's own default (it
+// was 3 before version 12 of the server; 1 never lets a change be refused).
+const int kServerDefaultPtMax = 1;
 
 // The server's refusals of a type change; any of them answers the oldest
 // change still waiting for its reply.
@@ -397,12 +400,39 @@ Type_Role TType_Choice::role_for_record(int unum) const {
   return unum >= 1 && unum <= 11 ? roles_[unum] : role_midfielder;
 }
 
+int TType_Choice::server_pt_max() const { return pt_max_named_ ? config_->pt_max : kServerDefaultPtMax; }
+
+void TType_Choice::set_limits() {
+  rules_.set_limits(config_->player_types, config_->subs_max, server_pt_max(), config_->allow_mult_default_type != 0,
+                    info_->server_params);
+  limits_set_ = true;
+}
+
+// The conditions of the choice in the order they are waited for: the first
+// one not met is the reason.
+std::string TType_Choice::reason_not_chosen() const {
+  const std::string late = "too late: the first kick-off came ";
+  if (!info_->server_params.received) return late + "before the server's server_param";
+  if (!info_->player_params_received) return late + "before the server's player_param";
+  if (info_->player_type_count <= 0) {
+    if (type_without_id_) return "no choice: the server's player_type messages named no type id (no (id N))";
+    return late + "before any player_type was announced";
+  }
+  bool any_known = false;
+  for (int t = 0; t < info_->player_type_count && t < kMaxPlayerTypes; ++t) any_known = any_known || info_->player_types[t].known;
+  if (!any_known) return "no choice: every announced player type had impossible values";
+  if (views_before_kick_off_ == 0) return late + "before the coach's first view of cycle 0 before the kick-off";
+  if (last_seen_ < 11)
+    return late + "while only " + std::to_string(last_seen_) + " of our 11 players were in the view";
+  return late + "before the players stood still";
+}
+
 void TType_Choice::process() {
   if (config_ == nullptr || info_ == nullptr || cycle_ == nullptr || config_->assign_types == assign_types_off) return;
   if (!kicked_off_ && (*cycle_ > 0 || (info_->play_mode != before_kick_off && info_->play_mode != other_mode))) {
     if (*cycle_ > 0) note_kick_off();
-    if (!chosen_ && std::strcmp(outcome_, "waiting") == 0) {
-      outcome_ = "too late: the first kick-off came before the players stood still";
+    if (!chosen_ && outcome_ == "waiting") {
+      outcome_ = reason_not_chosen();
       say(outcome_);
     }
     if (!kicked_off_) return;
@@ -415,8 +445,9 @@ void TType_Choice::process() {
 }
 
 void TType_Choice::wait_and_choose() {
-  if (!info_->server_params.received || !info_->player_params_received || info_->player_type_count <= 0) return;
   if (*cycle_ != 0 || info_->play_mode != before_kick_off) return;
+  ++views_before_kick_off_;
+  if (!info_->server_params.received || !info_->player_params_received || info_->player_type_count <= 0) return;
   int seen = 0;
   bool moved = false;
   for (int u = 1; u <= 11; ++u) {
@@ -426,15 +457,14 @@ void TType_Choice::wait_and_choose() {
     if (p.pos.dist(last_pos_[u]) > kStillDistance) moved = true;
     last_pos_[u] = p.pos;
   }
+  last_seen_ = seen;
   if (seen < 11 || moved) {
     stable_views_ = 0;
     return;
   }
   if (++stable_views_ < kStableViews) return;
 
-  rules_.set_limits(config_->player_types, config_->subs_max, config_->pt_max, config_->allow_mult_default_type != 0,
-                    info_->server_params);
-  limits_set_ = true;
+  set_limits();
   roles_read_ = read_roles(*info_, roles_, depth_);
   chosen_ = true;
   const Type_Worths worths = type_worths(*info_, config_->type_weights);
@@ -443,8 +473,22 @@ void TType_Choice::wait_and_choose() {
   unsigned seed = static_cast<unsigned>(config_->type_seed);
   if (seed == 0) seed = static_cast<unsigned>(std::time(nullptr)) ^ (static_cast<unsigned>(getpid()) << 16);
   int types[kTeamSlots];
-  if (!roles_read_ || !choose_types(config_->assign_types, worths, rules_, present, roles_, depth_, seed, types)) {
-    outcome_ = "no choice: too few players or types";
+  if (!roles_read_) {
+    outcome_ = "no choice: fewer than two field players (not flagged goalie) in the view";
+    say(outcome_);
+    return;
+  }
+  if (!choose_types(config_->assign_types, worths, rules_, present, roles_, depth_, seed, types)) {
+    // Every type as many times as the server lets the team use it.
+    int usable = 0;
+    for (int t = 0; t < std::min(worths.type_count, rules_.player_types()); ++t)
+      if (worths.known[t]) usable += rules_.unlimited(t) ? 11 : std::min(std::max(rules_.pt_max(), 0), 11);
+    int players = 0;
+    for (int u = 1; u <= 11; ++u)
+      players += present[u] && (config_->assign_types != assign_types_naive || roles_[u] != role_goalie) ? 1 : 0;
+    outcome_ = "no choice: " + std::to_string(players) + " players to give types but only " + std::to_string(usable) +
+               " uses of the announced types (player_types " + std::to_string(rules_.player_types()) + ", pt_max " +
+               std::to_string(rules_.pt_max()) + ")";
     say(outcome_);
     return;
   }
@@ -522,6 +566,16 @@ void TType_Choice::on_message(const char* text) {
     }
     return;
   }
+  if (starts_with(text, "(player_param ")) {
+    if (std::strstr(text, "(pt_max ") != nullptr) pt_max_named_ = true;
+    return;
+  }
+  if (starts_with(text, "(player_type ")) {
+    const char* p = text + std::strlen("(player_type ");
+    while (*p == ' ') ++p;
+    if (!starts_with(p, "(id ")) type_without_id_ = true;
+    return;
+  }
   if (starts_with(text, "(change_player_type ")) {
     const char* p = text + std::strlen("(change_player_type ");
     int unum = 0;
@@ -531,7 +585,16 @@ void TType_Choice::on_message(const char* text) {
       const Type_Event& e = events_[static_cast<size_t>(index)];
       if (e.unum == unum && e.type == type) return;  // ours: its reply follows
     }
-    // The server's own change (its assignment at the first kick-off).
+    // The server's own change: its assignment at the first kick-off, at game
+    // time 0, of one of our players to an announced type. Any other is no
+    // change of this record.
+    const bool announced = type >= 0 && type < kMaxPlayerTypes && info_ != nullptr &&
+                           type < info_->player_type_count && info_->player_types[type].known;
+    if (unum < 1 || unum > 11 || !announced || time != 0 || kicked_off_) {
+      say("ignored (change_player_type " + std::to_string(unum) + " " + std::to_string(type) +
+          "): no change of ours nor the server's assignment at the kick-off");
+      return;
+    }
     Type_Event e{time, unum, type, -1, role_for_record(unum), true, false, "ok"};
     events_.push_back(e);
     say("the server gave player " + std::to_string(unum) + " type " + std::to_string(type));
@@ -540,11 +603,7 @@ void TType_Choice::on_message(const char* text) {
 
 void TType_Choice::note_kick_off() {
   kicked_off_ = true;
-  if (!limits_set_) {
-    rules_.set_limits(config_->player_types, config_->subs_max, config_->pt_max,
-                      config_->allow_mult_default_type != 0, info_->server_params);
-    limits_set_ = true;
-  }
+  if (!limits_set_) set_limits();
   int types[kTeamSlots];
   types[0] = -1;
   for (int u = 1; u <= 11; ++u) types[u] = info_->teammates[u].player_type;
@@ -628,7 +687,7 @@ void TType_Choice::substitution_step() {
 std::string TType_Choice::report_text() const {
   std::string out;
   if (config_ == nullptr || config_->assign_types == assign_types_off) return out;
-  append_format(&out, "Player types (%s rule): %s\n", rule_word(config_->assign_types), outcome_);
+  append_format(&out, "Player types (%s rule): %s\n", rule_word(config_->assign_types), outcome_.c_str());
   for (const Type_Event& e : events_) {
     append_format(&out, "  cycle %d player %d (%s) type %d%s: %s%s\n", e.cycle, e.unum, role_name(e.role), e.type,
                   e.by_server ? " by the server" : "", e.result.c_str(), e.substitution ? " (substitution)" : "");
@@ -663,7 +722,7 @@ std::string TType_Choice::report_text() const {
 std::string TType_Choice::json() const {
   std::string out = "{\n  \"format\": \"kolvado-coach-our-types\",\n  \"version\": 1,\n";
   append_format(&out, "  \"rule\": \"%s\",\n  \"outcome\": \"%s\",\n",
-                config_ != nullptr ? rule_word(config_->assign_types) : "off", outcome_);
+                config_ != nullptr ? rule_word(config_->assign_types) : "off", outcome_.c_str());
   append_format(&out, "  \"substitutions\": %d,\n", rules_.subs_used());
   out.append("  \"players\": [");
   for (int u = 1; u <= 11; ++u) {

@@ -148,7 +148,7 @@ class TType_Choice {
   // The record and its parts.
   const std::vector<Type_Event>& events() const { return events_; }
   bool chosen() const { return chosen_; }
-  const char* outcome() const { return outcome_; }
+  const char* outcome() const { return outcome_.c_str(); }
   Type_Role role_of(int unum) const { return roles_[unum]; }
   const Type_Rules& rules() const { return rules_; }
 
@@ -165,6 +165,11 @@ class TType_Choice {
   void note_kick_off();
   void substitution_step();
   void say(const std::string& line) const;
+  // Why nothing was chosen when the first kick-off came first.
+  std::string reason_not_chosen() const;
+  // pt_max as the server keeps it: player_param's, else the server's default.
+  int server_pt_max() const;
+  void set_limits();
   Type_Role role_for_record(int unum) const;
 
   TConfig* config_ = nullptr;
@@ -177,7 +182,14 @@ class TType_Choice {
   bool limits_set_ = false;
   bool chosen_ = false;     // the changes before the kick-off went out
   bool kicked_off_ = false;  // a view after the first kick-off came
-  const char* outcome_ = "waiting";
+  std::string outcome_ = "waiting";
+  // Before the first kick-off: views of cycle 0 in before_kick_off, our
+  // players in the last of them, a player_type message without its "(id N)",
+  // and a player_param message that named pt_max.
+  int views_before_kick_off_ = 0;
+  int last_seen_ = 0;
+  bool type_without_id_ = false;
+  bool pt_max_named_ = false;
   int stable_views_ = 0;
   TPoint last_pos_[kTeamSlots];
   Type_Role roles_[kTeamSlots];

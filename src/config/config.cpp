@@ -721,12 +721,29 @@ bool TConfig::read_named_config_file(const char* name) {
   return true;
 }
 
-// coach [-file NAME] [-offline]
+namespace {
+// The live run's words, as the usage names them, and the hint after a
+// command-line problem.
+const char kLiveUsage[] =
+    "usage: coach [-offline] [-file CONF]... [--statistics-mode classic|exact] (coach --help lists every word)";
+
+// A word of two dashes and more that a live run does not take.
+bool is_unknown_option(const char* word) {
+  if (std::strncmp(word, "--", 2) != 0 || word[2] == '\0') return false;
+  return std::strcmp(word, "--statistics-mode") != 0 && std::strcmp(word, "--help") != 0;
+}
+}  // namespace
+
+// coach [-file NAME] [-offline] [--statistics-mode classic|exact]
 // Each word is examined by itself: the name after "-file" also takes its own
 // turn, so "-file -offline" tries a file named "-offline" and sets offline.
 // Every named file that opens is read, in order, in place of "coach.conf".
 void TConfig::get_config(int argc, char** argv) {
   bool named_file_read = false;
+  // The words of coach --log are its own (it reads the settings through here).
+  bool log_run = false;
+  for (int i = 1; i < argc && argv != nullptr && argv[i] != nullptr; ++i)
+    log_run = log_run || std::strcmp(argv[i], "--log") == 0;
   for (int i = 1; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
     if (std::strcmp(argv[i], "-file") == 0) {
       const char* name = i + 1 < argc && argv[i + 1] != nullptr ? argv[i + 1] : "";
@@ -748,6 +765,11 @@ void TConfig::get_config(int argc, char** argv) {
       } else {
         command_line_problem = "--statistics-mode takes classic or exact";
       }
+    } else if (!log_run && command_line_problem == nullptr && is_unknown_option(argv[i])) {
+      // A mistyped option ("--lgo" for "--log") must not start a live coach.
+      std::snprintf(command_line_problem_text_, sizeof command_line_problem_text_, "unknown option %.200s\n%s",
+                    argv[i], kLiveUsage);
+      command_line_problem = command_line_problem_text_;
     }
   }
   compute_kickable_area();
@@ -787,7 +809,8 @@ const char kCoachUsage[] =
     "\n"
     "  --help, -h        print this and exit\n"
     "\n"
-    "A live run ignores every other word and names it on standard error. The settings:\n"
+    "A live run stops on an unknown option of two dashes (exit status 2, nothing sent); it ignores\n"
+    "every other word and names it on standard error. The settings:\n"
     "docs/configuration.md; the replay of game logs: docs/gamelog.md.\n";
 
 namespace {
@@ -814,6 +837,8 @@ void report_unknown_words(int argc, char** argv) {
   for (int i = 1; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
     if (same(argv[i], "-file") || same(argv[i], "--statistics-mode")) {
       ++i;  // the name of a settings file, the estimator (checked as the settings are read)
+    } else if (is_unknown_option(argv[i])) {
+      // Not ignored: the settings reader makes it the run's command-line problem.
     } else if (!same(argv[i], "-offline")) {
       std::fprintf(stderr, "coach: unknown word \"%s\" ignored (coach --help lists the words)\n", argv[i]);
     }

@@ -232,8 +232,9 @@ class TConfig {
   // A settings line or the command line's "--statistics-mode" chose it
   // (a replay takes the exact mode otherwise).
   bool statistics_mode_configured;
-  // A word of the command line with a value it does not take, as a message;
-  // null when there is none.
+  // A word of the command line with a value it does not take, or (in a live
+  // run) an unknown option of two dashes, as a message; null when there is
+  // none. A live run ends on it with exit status 2 before anything is sent.
   const char* command_line_problem;
 
   // Our players' types (Assign_Types), the weights of the worth model by
@@ -349,6 +350,8 @@ class TConfig {
   bool rlog_failed_ = false;
   bool rerr_failed_ = false;
   std::vector<std::string> output_failures_;
+  // The text command_line_problem points to when it names a word.
+  char command_line_problem_text_[512] = {};
 };
 
 // The command line's words beside the settings.
@@ -360,7 +363,9 @@ extern const char kCoachUsage[];
 // one of its options.
 bool asks_for_help(int argc, char** argv);
 // For a live run (online coach or trainer): one line on standard error for
-// each word the coach does not take; the word is ignored all the same.
+// each word the coach does not take; the word is ignored all the same. An
+// unknown word of two dashes ("--lgo") is no such word: it is a mistyped
+// option, and TConfig::get_config makes it a command-line problem.
 void report_unknown_words(int argc, char** argv);
 
 #endif

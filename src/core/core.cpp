@@ -109,6 +109,7 @@ void TCore::report_statistics(const char* folder) {
 //   Opponents' types (uniform: type@cycle found, - unknown):
 //    1:3@12 2:-  3:17@230 ...
 //   Known: 10 of 11
+//   Unknown: 1 of 11: their types could not be told from their movement (1 not seen moving freely)
 //   pt messages: 2 sent, 0 refused, first at cycle 20, last "(pt DAR-...)"
 // and in folder/opponent_types.json the same per opponent.
 void TCore::report_opponent_types(const char* folder) {
@@ -126,6 +127,8 @@ void TCore::report_opponent_types(const char* folder) {
   rlog(line, true);
   std::snprintf(line, sizeof line, "Known: %d of 11", opponent_types.known_count());
   rlog(line, true);
+  const std::string unknown = opponent_types.unknown_reason();
+  if (!unknown.empty()) rlog(unknown.c_str(), true);
   if (tells_types()) {
     std::snprintf(line, sizeof line, "pt messages: %d sent, %d refused, first at cycle %d, last \"(pt %s)\"",
                   type_teller.sent(), type_teller.refused(), type_teller.first_cycle(), type_teller.told());

@@ -378,8 +378,8 @@ Network network_of(const Match& match, int team) {
 std::string escape_html(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (const char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
+  for (size_t i = 0; i < text.size();) {
+    const unsigned c = next_utf8(text.data(), text.size(), &i);
     switch (c) {
       case '&': out.append("&amp;"); break;
       case '<': out.append("&lt;"); break;
@@ -387,12 +387,13 @@ std::string escape_html(const std::string& text) {
       case '"': out.append("&quot;"); break;
       case '\'': out.append("&#39;"); break;
       default:
-        // A byte outside printable ASCII stands for its Latin-1 character,
-        // as in the JSON files, so that the page is valid whatever a name holds.
+        // A character outside printable ASCII as its reference (a control
+        // character, and bytes that are no UTF-8, as U+FFFD), so that the
+        // page is valid whatever a name holds.
         if (c < 0x20 || c >= 0x7f)
-          append(&out, "&#x%x;", c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) ? 0xfffd : c);
+          append(&out, "&#x%x;", c < 0x20 || (c >= 0x7f && c < 0xa0) ? 0xfffdu : c);
         else
-          out.push_back(ch);
+          out.push_back(static_cast<char>(c));
     }
   }
   return out;
@@ -400,15 +401,15 @@ std::string escape_html(const std::string& text) {
 
 void append_json_string(std::string* out, const std::string& text) {
   out->push_back('"');
-  for (const char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
+  for (size_t i = 0; i < text.size();) {
+    const unsigned c = next_utf8(text.data(), text.size(), &i);
     if (c == '"' || c == '\\') {
       out->push_back('\\');
-      out->push_back(ch);
+      out->push_back(static_cast<char>(c));
     } else if (c < 0x20 || c >= 0x7f || c == '<' || c == '>' || c == '&') {
-      append(out, "\\u%04x", c);
+      append_json_escape(out, c);
     } else {
-      out->push_back(ch);
+      out->push_back(static_cast<char>(c));
     }
   }
   out->push_back('"');

@@ -170,17 +170,19 @@ void append_json_number(std::string* out, float value) {
   append(out, "%.6g", static_cast<double>(value));
 }
 
-// A JSON string. Bytes outside printable ASCII are written as \u00XX, so
-// the file is valid whatever a team name holds.
+// A JSON string of UTF-8 text. Characters outside printable ASCII are
+// written as \uXXXX and bytes that are no UTF-8 as \ufffd, so the file is
+// valid (and ASCII) whatever a team name holds.
 void append_json_string(std::string* out, const char* text, size_t size) {
   out->push_back('"');
-  for (size_t i = 0; i < size && text[i] != '\0'; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
+  const size_t length = strnlen(text, size);
+  for (size_t i = 0; i < length;) {
+    const unsigned c = next_utf8(text, length, &i);
     if (c == '"' || c == '\\') {
       out->push_back('\\');
       out->push_back(static_cast<char>(c));
     } else if (c < 0x20 || c >= 0x7f) {
-      append(out, "\\u%04x", c);
+      append_json_escape(out, c);
     } else {
       out->push_back(static_cast<char>(c));
     }
@@ -255,6 +257,55 @@ void append_team(std::string* out, const char* name, size_t name_size, Team_Side
 }
 
 }  // namespace
+
+unsigned next_utf8(const char* text, size_t size, size_t* at) {
+  const size_t i = *at;
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  *at = i + 1;
+  if (lead < 0x80) return lead;
+  // The continuation bytes a lead byte takes, and the range of the first
+  // of them (the others are 0x80 to 0xbf): no overlong form, no surrogate,
+  // nothing above U+10FFFF.
+  int more = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xbf;
+  unsigned code = 0;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    more = 1;
+    code = lead & 0x1fu;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    more = 2;
+    code = lead & 0x0fu;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    more = 3;
+    code = lead & 0x07u;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  } else {
+    return 0xfffd;
+  }
+  for (int k = 0; k < more; ++k) {
+    if (*at >= size) return 0xfffd;
+    const unsigned char c = static_cast<unsigned char>(text[*at]);
+    if (c < low || c > high) return 0xfffd;  // the bytes so far are one U+FFFD; c starts afresh
+    low = 0x80;
+    high = 0xbf;
+    code = code << 6 | (c & 0x3fu);
+    ++*at;
+  }
+  return code;
+}
+
+void append_json_escape(std::string* out, unsigned c) {
+  if (c > 0xffff) {
+    const unsigned v = c - 0x10000;
+    append(out, "\\u%04x\\u%04x", 0xd800 + (v >> 10), 0xdc00 + (v & 0x3ffu));
+  } else {
+    append(out, "\\u%04x", c);
+  }
+}
 
 // ---- collecting ----
 

@@ -293,6 +293,37 @@ TEST(OpponentTypes, NoTypeFitsAPlayerWhoseStepsDisagree) {
   EXPECT_EQ(2, b.types.type_of(2));
 }
 
+// The report says why the types not known are not: one reason per opponent,
+// counted.
+TEST(OpponentTypes, TheReportSaysWhyTypesAreUnknown) {
+  const std::vector<double> decays = eighteen_decays();
+  Types_Bench b(decays);
+  const int kinds[] = {0, 0, 1, 2, 3, 4, 5, 8};  // opponents 1 to 7
+  for (int u = 1; u <= 7; ++u) b.give(u, decays[static_cast<size_t>(kinds[u])]);
+  b.movers[9].accel_max = 0.0;  // stands still
+  b.give(11, decays[12]);       // prints as type 13 does
+  for (int i = 0; i < 800; ++i) {
+    ++b.cycle;
+    // Opponent 10 moves by two decays in turn: no type explains him.
+    b.give(10, i % 2 == 0 ? decays[2] : decays[15]);
+    for (int u = 1; u <= 11; ++u) b.movers[u].step(&b.rng);
+    b.view(8);  // opponent 8 never in the view
+  }
+  for (int u = 1; u <= 7; ++u) EXPECT_EQ(kinds[u], b.types.type_of(u)) << u;
+  EXPECT_EQ(
+      "Unknown: 4 of 11: their types could not be told from their movement (1 never seen, 1 not seen moving freely, "
+      "1 moved as no announced type would, 1 between types that move alike)",
+      b.types.unknown_reason());
+
+  // Eleven known: no line; no types announced: that is the reason.
+  for (int u = 8; u <= 11; ++u) b.types.set_type(u, u, b.cycle);
+  EXPECT_EQ("", b.types.unknown_reason());
+  Types_Bench none(std::vector<double>{});
+  none.steps(20);
+  EXPECT_EQ("Unknown: 11 of 11: no player types were announced, so none can be told from the movement",
+            none.types.unknown_reason());
+}
+
 // ---- The pt message ----
 
 struct Teller_Bench {
@@ -351,6 +382,31 @@ TEST(TypeTeller, TheFreeformWindowsOfPlayOn) {
   EXPECT_FALSE(b.teller.may_say(218));
   b.info->server_params.freeform_wait_period = 0;
   EXPECT_FALSE(b.teller.may_say(213));
+}
+
+// A short window still leaves a cycle or more (the late edge's margin kept
+// longest: the server's count of play_on runs late rather than early); the
+// cycles allowed are within the server's own window.
+TEST(TypeTeller, ShortFreeformWindowsStillOpen) {
+  const struct {
+    int send;
+    std::vector<int> allowed;  // into the period of 100, in the third one
+  } cases[] = {
+      {0, {}},     {1, {0}},    {2, {0}},
+      {3, {0}},    {4, {0, 1}}, {5, {2}},
+      {6, {2, 3}}, {20, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.send);
+    Teller_Bench b;
+    b.info->server_params.freeform_wait_period = 100;
+    b.info->server_params.freeform_send_period = c.send;
+    b.at(1000, play_on);
+    std::vector<int> allowed;
+    for (int into = 0; into < 100; ++into)
+      if (b.teller.may_say(1000 + 300 + into)) allowed.push_back(into);
+    EXPECT_EQ(c.allowed, allowed);
+  }
 }
 
 TEST(TypeTeller, SaysTheKnownTypesWhenNewAndWithinTheRules) {
@@ -427,6 +483,35 @@ TEST(TypeTeller, RefusalsAndLimits) {
       b.at(100 * u, kick_in_l);
     }
     EXPECT_EQ(2u, b.said.size());
+  }
+  // A negative count is no limit, as the server reads it; 0 allows none.
+  for (const int count : {-1, 0}) {
+    Teller_Bench b;
+    b.info->server_params.say_coach_cnt_max = count;
+    for (int u = 1; u <= 4; ++u) {
+      b.know(u, u);
+      b.at(100 * u, kick_in_l);
+    }
+    EXPECT_EQ(count < 0 ? 4u : 0u, b.said.size()) << count;
+  }
+  // A refusal that answers no message of ours (none sent, or its answer
+  // long come) changes nothing: the next message still goes out.
+  {
+    Teller_Bench b;
+    EXPECT_FALSE(b.teller.reply("(error said_too_many_freeform_messages)"));
+    b.know(1, 1);
+    b.at(5, kick_in_l);
+    ASSERT_EQ(1u, b.said.size());
+    b.at(6, kick_in_l);
+    b.at(10, kick_in_l);
+    EXPECT_FALSE(b.teller.reply("(error said_too_many_freeform_messages)"));
+    EXPECT_FALSE(b.teller.reply("(error cannot_say_freeform_while_playon)"));
+    EXPECT_EQ(0, b.teller.refused());
+    EXPECT_EQ(1, b.teller.sent());
+    b.know(2, 2);
+    b.at(100, kick_in_l);
+    EXPECT_EQ(2u, b.said.size());
+    EXPECT_STREQ("BC---------", b.teller.told());
   }
   {
     Teller_Bench b;

@@ -353,9 +353,9 @@ int record_change(void* context, int unum, int type) {
   return 0;
 }
 
-class OnlineStep : public ::testing::Test {
- protected:
-  void SetUp() override {
+// The online step with its parser and the changes it sent.
+struct Online {
+  Online() {
     config.assign_types = assign_types_model;
     parser = std::make_unique<TCoach_Parser>(&config, &info, &cycle);
     choice.attach(&config, &info, &cycle, &record_change, &sent);
@@ -364,24 +364,36 @@ class OnlineStep : public ::testing::Test {
     parser->parse_message(text.c_str());
     choice.on_message(text.c_str());
   }
-  void parameters() {
-    message("(server_param (maxpower 100)(half_time 300)(nr_normal_halfs 2)(nr_extra_halfs 0)(simulator_step 100)"
-            "(stamina_max 8000))");
-    message("(player_param (allow_mult_default_type 0)(player_types 18)(pt_max 1)(subs_max 3))");
-    for (int t = 0; t < 18; ++t) {
-      char text[256];
+  // The server's parameters; any part may be left out or replaced.
+  struct Parameters {
+    bool server_param = true;
+    const char* player_param = "(player_param (allow_mult_default_type 0)(player_types 18)(pt_max 1)(subs_max 3))";
+    int types = 18;
+    const char* type_head = "(id %d)";  // the start of each player_type
+  };
+  void parameters() { parameters(Parameters()); }
+  void parameters(const Parameters& with) {
+    if (with.server_param)
+      message("(server_param (maxpower 100)(half_time 300)(nr_normal_halfs 2)(nr_extra_halfs 0)(simulator_step 100)"
+              "(stamina_max 8000))");
+    if (with.player_param != nullptr) message(with.player_param);
+    for (int t = 0; t < with.types; ++t) {
+      char head[32];
+      std::snprintf(head, sizeof head, with.type_head, t);
+      char text[300];
       std::snprintf(text, sizeof text,
-                    "(player_type (id %d)(player_speed_max 1.05)(stamina_inc_max 45)(player_decay 0.4)"
+                    "(player_type %s(player_speed_max 1.05)(stamina_inc_max 45)(player_decay 0.4)"
                     "(inertia_moment 5)(dash_power_rate %g)(player_size 0.3)(kickable_margin 0.7)(kick_rand 0.1)"
                     "(extra_stamina 50)(effort_max 1)(effort_min 0.6))",
-                    t, static_cast<double>((0.80f + 0.01f * static_cast<float>(t)) * 0.6f / 100.0f));
+                    head, static_cast<double>((0.80f + 0.01f * static_cast<float>(t)) * 0.6f / 100.0f));
       message(text);
     }
   }
-  // A view of cycle time with our eleven at the sample grid, shifted by dx.
-  void view(int time, float dx = 0.0f, float vx = 0.0f) {
+  // A view of cycle time with our first players (eleven by default) at the
+  // sample grid, shifted by dx.
+  void view(int time, float dx = 0.0f, float vx = 0.0f, int players = 11) {
     std::string text = "(see_global " + std::to_string(time) + " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)";
-    for (int u = 1; u <= 11; ++u) {
+    for (int u = 1; u <= players; ++u) {
       char p[160];
       const TPoint& at = kSampleGrid[static_cast<size_t>(u - 1)];
       std::snprintf(p, sizeof p, " ((p \"Kolvado\" %d%s) %g %g %g 0 0 0)", u, u == 1 ? " goalie" : "",
@@ -410,6 +422,8 @@ class OnlineStep : public ::testing::Test {
   std::vector<Sent> sent;
   size_t answered = 0;
 };
+
+class OnlineStep : public ::testing::Test, public Online {};
 
 TEST_F(OnlineStep, WaitsForStillPlayersThenSendsOneChangeEach) {
   parameters();
@@ -475,6 +489,110 @@ TEST_F(OnlineStep, TooLateWhenTheKickOffCameFirst) {
   view(2);
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(std::string(choice.outcome()).rfind("too late", 0), 0u) << choice.outcome();
+}
+
+// When nothing is chosen before the first kick-off the outcome says the true
+// reason: the first condition of the choice that was not met.
+TEST(OnlineStepReasons, NoChoiceSaysWhy) {
+  using Parameters = Online::Parameters;
+  Parameters no_server;
+  no_server.server_param = false;
+  Parameters no_player_param;
+  no_player_param.player_param = nullptr;
+  Parameters no_types;
+  no_types.types = 0;
+  Parameters no_ids;
+  no_ids.type_head = "(type %d)";
+  Parameters no_uses;
+  no_uses.player_param = "(player_param (allow_mult_default_type 0)(player_types 18)(pt_max 0)(subs_max 3))";
+  Parameters few_types;
+  few_types.types = 6;
+  const struct {
+    const char* name;
+    Parameters with;
+    int players;     // in each view of cycle 0
+    bool moving;     // the players never stand still
+    int views;       // views of cycle 0 before the kick-off
+    const char* outcome;
+  } cases[] = {
+      {"no server_param", no_server, 11, false, 8, "too late: the first kick-off came before the server's server_param"},
+      {"no player_param", no_player_param, 11, false, 8,
+       "too late: the first kick-off came before the server's player_param"},
+      {"no types", no_types, 11, false, 8, "too late: the first kick-off came before any player_type was announced"},
+      {"types without (id N)", no_ids, 11, false, 8,
+       "no choice: the server's player_type messages named no type id (no (id N))"},
+      {"ten players in the view", Parameters(), 10, false, 8,
+       "too late: the first kick-off came while only 10 of our 11 players were in the view"},
+      {"players moving", Parameters(), 11, true, 8, "too late: the first kick-off came before the players stood still"},
+      {"no view before the kick-off", Parameters(), 11, false, 0,
+       "too late: the first kick-off came before the coach's first view of cycle 0 before the kick-off"},
+      {"pt_max 0", no_uses, 11, false, 8,
+       "no choice: 11 players to give types but only 0 uses of the announced types (player_types 18, pt_max 0)"},
+      {"six types", few_types, 11, false, 8,
+       "no choice: 11 players to give types but only 6 uses of the announced types (player_types 18, pt_max 1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Online o;
+    o.parameters(c.with);
+    for (int i = 0; i < c.views; ++i) o.view(0, c.moving ? static_cast<float>(i) : 0.0f, 0.0f, c.players);
+    o.message("(hear 0 referee kick_off_l)");
+    o.view(0, 0.0f, 0.0f, c.players);
+    o.view(1, 0.0f, 0.0f, c.players);
+    EXPECT_TRUE(o.sent.empty());
+    EXPECT_STREQ(c.outcome, o.choice.outcome());
+    EXPECT_NE(o.choice.json().find(std::string("\"outcome\": \"") + c.outcome + "\""), std::string::npos)
+        << o.choice.json();
+  }
+}
+
+// A player_param without pt_max: the server's default, 1, so no type goes to
+// two players (the server would refuse the second).
+TEST_F(OnlineStep, WithoutPtMaxEachTypeOnce) {
+  for (const char* player_param :
+       {"(player_param (allow_mult_default_type 0)(player_types 18)(subs_max 3))",
+        "(player_param (allow_mult_default_type 0)(player_types 18)(pt_max 1)(subs_max 3))"}) {
+    SCOPED_TRACE(player_param);
+    Online o;
+    o.config.type_weights[role_forward][feature_speed] = 10.0f;  // every forward wants the fastest
+    Parameters with;
+    with.player_param = player_param;
+    o.parameters(with);
+    for (int i = 0; i < 6; ++i) o.view(0);
+    ASSERT_EQ(o.sent.size(), 11u);
+    std::set<int> types;
+    for (const Sent& s : o.sent) types.insert(s.type);
+    EXPECT_EQ(types.size(), 11u);
+    EXPECT_EQ(o.choice.rules().pt_max(), 1);
+  }
+  // A pt_max named is taken as it is.
+  Parameters two;
+  two.player_param = "(player_param (allow_mult_default_type 0)(player_types 18)(pt_max 2)(subs_max 3))";
+  parameters(two);
+  for (int i = 0; i < 6; ++i) view(0);
+  EXPECT_EQ(choice.rules().pt_max(), 2);
+}
+
+// Replies that answer no change of ours and are not the server's assignment
+// at the kick-off go into no record: no such player, a type never
+// announced, or a change after the kick-off.
+TEST_F(OnlineStep, StrayTypeChangesAreNoRecordedChanges) {
+  parameters();
+  for (int i = 0; i < 6; ++i) view(0);
+  answer_all();
+  const size_t before = choice.events().size();
+  message("(change_player_type 99 3)");
+  message("(ok change_player_type 99 3)");
+  message("(change_player_type 0 3)");
+  message("(change_player_type 4 40)");
+  message("(ok change_player_type 4 5)");  // never asked for
+  EXPECT_EQ(choice.events().size(), before);
+  message("(hear 0 referee kick_off_l)");
+  view(1);
+  message("(change_player_type 5 3)");  // after the kick-off
+  view(2);
+  EXPECT_EQ(choice.events().size(), before);
+  for (const auto& e : choice.events()) EXPECT_NE(e.unum, 99);
 }
 
 TEST_F(OnlineStep, OffSendsAndRecordsNothing) {

@@ -549,6 +549,41 @@ TEST_F(ConfigCommandLine, WordsAndFiles) {
   }
 }
 
+// A mistyped option of two dashes is the run's command-line problem (the
+// live run ends on it with status 2), named with the usage; the words of
+// coach --log, a settings file's name and the words of one dash are not.
+TEST_F(ConfigCommandLine, UnknownOptionOfTwoDashesIsAProblem) {
+  const struct {
+    std::vector<std::string> words;
+    const char* problem;  // nullptr: none
+  } cases[] = {
+      {{"--lgo", "m.rcg"}, "unknown option --lgo\n"},
+      {{"-offline", "--port=6000"}, "unknown option --port=6000\n"},
+      {{"--statistics-mode", "exact", "--verbose", "--lgo"}, "unknown option --verbose\n"},
+      {{"--help"}, nullptr},
+      {{"--statistics-mode", "classic"}, nullptr},
+      {{"-file", "--odd.conf"}, nullptr},
+      {{"-verbose", "--", "port"}, nullptr},
+      {{"--log", "m.rcg", "--truth", "--no-page", "--team", "A"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const std::string& w : c.words) line += w + " ";
+    SCOPED_TRACE(line);
+    TConfig config;
+    run(&config, c.words);
+    if (c.problem == nullptr) {
+      EXPECT_EQ(nullptr, config.command_line_problem);
+      continue;
+    }
+    ASSERT_NE(nullptr, config.command_line_problem);
+    const std::string problem = config.command_line_problem;
+    EXPECT_EQ(0u, problem.rfind(c.problem, 0)) << problem;
+    EXPECT_NE(std::string::npos, problem.find("usage: coach")) << problem;
+    EXPECT_NE(std::string::npos, problem.find("coach --help")) << problem;
+  }
+}
+
 TEST_F(ConfigCommandLine, NoWordsAtAll) {
   TConfig config;
   testing::internal::CaptureStdout();
@@ -680,6 +715,13 @@ TEST(CommandLineHelp, UnknownWordsAreNamedOneLineEach) {
       "coach: unknown word \"-verbose\" ignored (coach --help lists the words)\n"
       "coach: unknown word \"port\" ignored (coach --help lists the words)\n",
       testing::internal::GetCapturedStderr());
+  // A word of two dashes is no word to ignore: the settings reader refuses it.
+  std::vector<std::string> dashed = {"coach", "--lgo", "-x"};
+  std::vector<char*> dashed_argv = words_of(dashed);
+  testing::internal::CaptureStderr();
+  report_unknown_words(static_cast<int>(dashed.size()), dashed_argv.data());
+  EXPECT_EQ("coach: unknown word \"-x\" ignored (coach --help lists the words)\n",
+            testing::internal::GetCapturedStderr());
   testing::internal::CaptureStderr();
   report_unknown_words(0, nullptr);
   EXPECT_EQ("", testing::internal::GetCapturedStderr());

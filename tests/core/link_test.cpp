@@ -103,7 +103,7 @@ TEST(CoachRun, TrainerSwitchesItsEarOnWithItsEye) {
   StandInServer server;
   const std::string conf = conf_for(server.port());
   CoachProcess coach(conf.c_str());
-  coach.start({"-offline", "--verbose"});
+  coach.start({"-offline", "-verbose"});
   ASSERT_TRUE(server.await_init(nullptr, "(init ok)"));
   Datagram eye;
   ASSERT_TRUE(server.receive_until("(eye", &eye, 5.0));
@@ -116,7 +116,24 @@ TEST(CoachRun, TrainerSwitchesItsEarOnWithItsEye) {
   server.send("(ok ear on)");
   server.send("(hear 0 referee play_on)");
   EXPECT_EQ(0, coach.wait(10.0));
-  EXPECT_EQ("coach: unknown word \"--verbose\" ignored (coach --help lists the words)\n", coach.stderr_text());
+  EXPECT_EQ("coach: unknown word \"-verbose\" ignored (coach --help lists the words)\n", coach.stderr_text());
+}
+
+// A mistyped option of two dashes ends the run with the usage and status 2
+// before anything is sent, online coach and trainer alike.
+TEST(CoachRun, UnknownOptionOfTwoDashesSendsNothing) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--lgo", "match.rcg"}, {"-offline", "--verbose"}}) {
+    SCOPED_TRACE(args.front());
+    StandInServer server;
+    const std::string conf = conf_for(server.port());
+    CoachProcess coach(conf.c_str());
+    coach.start(args);
+    EXPECT_EQ(2, coach.wait(10.0));
+    EXPECT_NE(coach.stderr_text().find("coach: unknown option --"), std::string::npos) << coach.stderr_text();
+    EXPECT_NE(coach.stderr_text().find("usage: coach"), std::string::npos) << coach.stderr_text();
+    EXPECT_FALSE(server.await_init(nullptr, "(init l ok)", 0.3));
+  }
 }
 
 // --help and -h, wherever they stand, print the usage and end the run before

@@ -237,12 +237,50 @@ TEST(PageEscaping, TeamNamesAreTextInTheHtmlAndStringsInTheData) {
   EXPECT_EQ(html.find("<img"), std::string::npos);
   EXPECT_EQ(html.find('\x01'), std::string::npos);
   EXPECT_NE(html.find("&lt;/script&gt;&lt;script&gt;window.pwned=1&lt;/script&gt;"), std::string::npos);
-  EXPECT_NE(html.find("&lt;!--&lt;img src=x onerror=&quot;window.pwned=2&quot;&gt;&amp;&#xfffd;&#xe9;&#39;"),
+  EXPECT_NE(html.find("&lt;!--&lt;img src=x onerror=&quot;window.pwned=2&quot;&gt;&amp;&#xfffd;&#xfffd;&#39;"),
             std::string::npos);
-  // The data gives the names back as they were (the byte 0xe9 as é).
+  // The data gives the names back as they were (the byte 0xe9, no UTF-8, as U+FFFD).
   const Json data = embedded_data(html);
   EXPECT_EQ(data["teams"][0]["name"].text, page_fixture::kHostileLeft);
-  EXPECT_EQ(data["teams"][1]["name"].text, "<!--<img src=x onerror=\"window.pwned=2\">&\x01\xc3\xa9'");
+  EXPECT_EQ(data["teams"][1]["name"].text, "<!--<img src=x onerror=\"window.pwned=2\">&\x01\xef\xbf\xbd'");
+}
+
+// Names are UTF-8: each character is one reference in the page and one
+// escape in its data (a pair above U+FFFF); bytes that are no UTF-8 are
+// U+FFFD, one for each broken start of a sequence, as a browser reads them.
+TEST(PageEscaping, Utf8NamesShowAsTheirCharacters) {
+  const struct {
+    const char* name;
+    const char* html;
+    const char* json;
+  } cases[] = {
+      {"\xc3\x89quipe", "&#xc9;quipe", "\"\\u00c9quipe\""},
+      {"\xe6\x97\xa5\xe6\x9c\xac FC", "&#x65e5;&#x672c; FC", "\"\\u65e5\\u672c FC\""},
+      {"A\xf0\x9f\x98\x80", "A&#x1f600;", "\"A\\ud83d\\ude00\""},
+      {"d\xe9j\xe0", "d&#xfffd;j&#xfffd;", "\"d\\ufffdj\\ufffd\""},            // Latin-1 bytes
+      {"x\xe6\x97", "x&#xfffd;", "\"x\\ufffd\""},                              // cut short at the end
+      {"\xe6\x97y", "&#xfffd;y", "\"\\ufffdy\""},                              // cut short before a letter
+      {"\xc0\xaf", "&#xfffd;&#xfffd;", "\"\\ufffd\\ufffd\""},                  // overlong
+      {"\xed\xa0\x80", "&#xfffd;&#xfffd;&#xfffd;", "\"\\ufffd\\ufffd\\ufffd\""},  // a surrogate
+      {"\xf4\x90\x80\x80", "&#xfffd;&#xfffd;&#xfffd;&#xfffd;",
+       "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},                                      // above U+10FFFF
+      {"\xc2\x85<\xc2\xa0>", "&#xfffd;&lt;&#xa0;&gt;", "\"\\u0085\\u003c\\u00a0\\u003e\""},  // C1 control
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.html);
+    EXPECT_EQ(c.html, page::escape_html(c.name));
+    std::string json;
+    page::append_json_string(&json, c.name);
+    EXPECT_EQ(c.json, json);
+  }
+  // On the page: the name as its characters in the text and in the data.
+  const page::Match m = full_match("\xc3\x89quipe \xe6\x97\xa5", "Caf\xc3\xa9");
+  const std::string html = page::html(m);
+  EXPECT_NE(html.find("&#xc9;quipe &#x65e5;"), std::string::npos);
+  EXPECT_NE(html.find("Caf&#xe9;"), std::string::npos);
+  const Json data = embedded_data(html);
+  EXPECT_EQ(data["teams"][0]["name"].text, "\xc3\x89quipe \xe6\x97\xa5");
+  EXPECT_EQ(data["teams"][1]["name"].text, "Caf\xc3\xa9");
 }
 
 TEST(PageFile, WrittenWholeOrNotAtAll) {

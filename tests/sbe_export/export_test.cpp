@@ -209,7 +209,13 @@ TEST(Summary, AnyTeamNameGivesValidJson) {
   const std::string name = "A\"b\\c\x01\td\xe9/";
   std::snprintf(s.info.their_team_name, sizeof s.info.their_team_name, "%s", name.c_str());
   const Json summary = parse_json(summary_json(*s.sbe, s.config, s.info, 0));
-  EXPECT_EQ(summary["teams"]["theirs"]["name"].text, "A\"b\\c\x01\td\xc3\xa9/");  // the byte as U+00E9
+  EXPECT_EQ(summary["teams"]["theirs"]["name"].text, "A\"b\\c\x01\td\xef\xbf\xbd/");  // no UTF-8: U+FFFD
+  // A UTF-8 name comes back as it is, each character one escape.
+  const std::string utf8 = "\xc3\x89quipe \xe6\x97\xa5\xf0\x9f\x98\x80";
+  std::snprintf(s.info.their_team_name, sizeof s.info.their_team_name, "%s", utf8.c_str());
+  const std::string text = summary_json(*s.sbe, s.config, s.info, 0);
+  EXPECT_NE(text.find("\"\\u00c9quipe \\u65e5\\ud83d\\ude00\""), std::string::npos) << text;
+  EXPECT_EQ(parse_json(text)["teams"]["ours"]["name"].text, "Kolvado");
 }
 
 TEST(Files, ExportOffWritesNothingAndSaysNothing) {
