@@ -411,14 +411,14 @@ TEST_F(Log_Runner, UnderAProcessLimitMatchesWaitTheirTurn) {
   const std::vector<std::string> args{"--log", "logs", "--team", "Home", "-o", "out", "--no-page", "--jobs", "8"};
 
   // Eight tasks: the runner and two workers with their threads at most.
-  const Runner_Result some = coach_log(dir, args, Start{RLIM_INFINITY, 8, user, coach});
+  const Runner_Result some = coach_log(dir, args, Start{RLIM_INFINITY, 8, user, RLIM_INFINITY, RLIM_INFINITY, "", coach});
   EXPECT_EQ(some.status, 0) << some.err;
   EXPECT_TRUE(contains(some.err, "coach --log: 12 matches read, 0 failed")) << some.err;
   EXPECT_FALSE(contains(some.err, "signal")) << some.err;
   for (int i = 0; i < 12; ++i) EXPECT_TRUE(exists(dir + "/out/m" + std::to_string(i) + "/summary.json")) << i;
 
   // Two tasks: a worker starts, but never its threads.
-  const Runner_Result none = coach_log(dir, args, Start{RLIM_INFINITY, 2, user, coach});
+  const Runner_Result none = coach_log(dir, args, Start{RLIM_INFINITY, 2, user, RLIM_INFINITY, RLIM_INFINITY, "", coach});
   EXPECT_EQ(none.status, 1) << none.err;
   const std::vector<std::string> said = lines_with(none.err, "coach");
   ASSERT_EQ(said.size(), 1u) << none.err;
