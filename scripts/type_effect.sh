@@ -219,21 +219,8 @@ flock -n 7 || die "another run is playing into $out (it holds $out/.lock); wait 
 python3 "$table" --check "$results" || exit 2
 if [ ! -s "$results" ]; then
   echo "$header" > "$results"
-elif [ "$(head -n 1 "$results" | tr -d '\r')" != "$header" ]; then
-  python3 - "$results" "$header" <<'EOF' || die "cannot bring $results to the new columns"
-import csv, os, sys
-path, header = sys.argv[1], sys.argv[2].split(",")
-defaults = {"opponent": "none", "seed": "", "cycles": "6000", "missed_cycles": "0"}
-with open(path, newline="", encoding="utf-8", errors="replace") as f:
-    rows = list(csv.DictReader(f))
-with open(path + ".new", "w", newline="", encoding="utf-8") as f:
-    w = csv.writer(f, lineterminator="\n")
-    w.writerow(header)
-    for row in rows:
-        w.writerow([row.get(k) if row.get(k) not in (None, "") else defaults.get(k, "") for k in header])
-os.replace(path + ".new", path)
-print("type_effect: %s brought to the columns %s (%d rows kept)" % (path, ",".join(header), len(rows)))
-EOF
+else
+  python3 "$table" --upgrade "$results" || die "cannot bring $results to the columns $header"
 fi
 
 if [ -z "$jobs" ]; then
@@ -326,9 +313,9 @@ for ((i = 0; i < count; ++i)); do
 done
 echo "type_effect: ${#plan[@]} matches (${count} per arm and opponent: $arms against $opponents), $jobs at once${hosts:+ on each host of $hosts}; results in $results"
 
-# Every match runs in a process group of its own (the script's job control),
-# so that a stop reaches real_match.sh and everything it started.
-set -m
+# Every match runs in a process group of its own (job control on while it
+# starts), so that a stop reaches real_match.sh and everything it started;
+# the script's own commands stay in its group, which Ctrl-C reaches.
 declare -A running=()  # pid of a match's group -> its folder
 stop_groups() {
   local pid i
@@ -347,6 +334,19 @@ stopped() {
   local folder n=${#running[@]}
   stop_groups
   for folder in "${running[@]}"; do [ -z "$folder" ] || rm -rf "$folder" "$folder.err"; done
+  if [ -n "$hosts" ]; then
+    # The matches GNU parallel had started: the folders without a row go.
+    local item arm opp index
+    n=0
+    for item in "${plan[@]}"; do
+      read -r arm opp index <<< "$item"
+      folder=$(folder_of "$arm" "$opp" "$index")
+      [ -e "$folder" ] || [ -e "$folder.err" ] || continue
+      grep -q ",${folder#"$out"/},$opp," "$results" 2>/dev/null && continue
+      rm -rf "$folder" "$folder.err"
+      n=$((n + 1))
+    done
+  fi
   echo "type_effect: stopped; $n match$([ "$n" = 1 ] || echo es) stopped (their folders removed); the results so far are in $results" >&2
   exit 130
 }
@@ -356,9 +356,11 @@ if [ -n "$hosts" ]; then
   # GNU parallel plays the plan; each job is this script's --play-one on its host.
   printf '%s\n' "${plan[@]}" > "$out/.plan"
   remote=$(printf '%q' "$remote_root/scripts/type_effect.sh")
-  parallel --will-cite --sshloginfile "$hosts" -j "$jobs" --colsep ' ' --line-buffer --delay 2 \
+  set -m
+  parallel --will-cite --sshloginfile "$hosts" -j "$jobs" --colsep ' ' --line-buffer --delay 2 --termseq TERM,5000,KILL,25 \
     "bash $remote --play-one {1} {2} {3} --out $(printf '%q' "$out") --cycles $cycles$([ "$keep_logs" = 0 ] || echo ' --keep-logs')" \
     < "$out/.plan" &
+  set +m
   running[$!]=
   status=0
   wait "$!" || status=$?
@@ -373,7 +375,9 @@ else
       sleep 1
     done
     read -r arm opp index <<< "$item"
+    set -m
     play_one "$arm" "$opp" "$index" &
+    set +m
     running[$!]=$(folder_of "$arm" "$opp" "$index")
     sleep 2  # the servers' start-ups one after the other
   done

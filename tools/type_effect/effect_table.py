@@ -16,8 +16,11 @@ message (status 2); damaged rows are said and left out.
 """
 import csv
 import math
+import os
 import sys
 
+COLUMNS = ("arm", "match", "side", "our_goals", "their_goals", "reached", "missed_cycles", "seconds", "folder",
+           "opponent", "seed", "cycles")
 REQUIRED = ("arm", "match", "side", "our_goals", "their_goals", "reached")
 DEFAULTS = {"opponent": "none", "seed": "", "cycles": "6000", "missed_cycles": "0"}
 
@@ -147,7 +150,7 @@ def print_group(games, order, left_out):
         gf = sum(o for o, _, _, _ in rows) / n
         ga = sum(t for _, t, _, _ in rows) / n
         missed = sum(m for _, _, m, _ in rows)
-        print("%-12s %5d %+8.2f %-13s %4d/%d/%-4d %5.2f:%-4.2f %8d%s"
+        print("%-12s %5d %+8.2f %-16s %4d/%d/%-4d %5.2f:%-4.2f %8d%s"
               % (arm, n, mean, ci, wins, draws, losses, gf, ga, missed, extra))
     refs = [order[0]] + (["naive"] if "naive" in games and order[0] != "naive" else [])
     for ref in refs:
@@ -235,9 +238,31 @@ def check(path):
     return 0
 
 
+def upgrade(path):
+    """Brings a results file of an older run to today's columns, its rows kept
+    (the missing columns given their defaults); written whole, then renamed."""
+    with open(path, newline="", encoding="utf-8", errors="replace") as f:
+        reader = csv.reader(f)
+        header = next(reader, None)
+        if header == list(COLUMNS):
+            return 0
+        rows = [dict(zip(header, fields)) for fields in reader if fields]
+    with open(path + ".new", "w", newline="", encoding="utf-8") as f:
+        writer = csv.writer(f, lineterminator="\n")
+        writer.writerow(COLUMNS)
+        for row in rows:
+            writer.writerow([row.get(k) if row.get(k) not in (None, "") else DEFAULTS.get(k, "") for k in COLUMNS])
+    os.replace(path + ".new", path)
+    print("type_effect: %s brought to the columns %s (%d rows kept)" % (path, ",".join(COLUMNS), len(rows)))
+    return 0
+
+
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "--check":
-        sys.exit(check(sys.argv[2]))
+    if len(sys.argv) == 3 and sys.argv[1] in ("--check", "--upgrade"):
+        status = check(sys.argv[2])
+        if status != 0 or sys.argv[1] == "--check":
+            sys.exit(status)
+        sys.exit(upgrade(sys.argv[2]))
     if len(sys.argv) not in (2, 3):
         print("usage: effect_table.py results.csv [ARM,ARM,...] | --check results.csv", file=sys.stderr)
         sys.exit(2)
