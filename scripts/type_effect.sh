@@ -14,7 +14,7 @@
 # arm (and against "naive" when that arm is there).
 #
 #   scripts/type_effect.sh N [--arms A,B,...] [--opponents O,P,...] [--jobs J] [--out DIR] [--cycles C]
-#                            [--hosts FILE [--remote-root DIR]]
+#                            [--build DIR] [--hosts FILE [--remote-root DIR]]
 #   scripts/type_effect.sh --report [--arms A,B,...] [--out DIR]
 #
 # An arm is a name: its coach.conf lines are DIR/arms/NAME.conf when that
@@ -36,7 +36,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 usage() {
   cat <<'EOF'
 usage: scripts/type_effect.sh N [--arms A,B,...] [--opponents O,P,...] [--jobs J] [--out DIR] [--cycles C]
-                              [--keep-logs] [--hosts FILE [--remote-root DIR]]
+                              [--build DIR] [--keep-logs] [--hosts FILE [--remote-root DIR]]
        scripts/type_effect.sh --report [--arms A,B,...] [--out DIR]
   N            matches to add per arm and opponent (each run adds N more to what DIR holds)
   --arms       the arms, first the reference (default off,model,model_nopt,naive);
@@ -49,6 +49,8 @@ usage: scripts/type_effect.sh N [--arms A,B,...] [--opponents O,P,...] [--jobs J
                with --hosts, on each host
   --out DIR    the experiment's folder (default runs/type_effect)
   --cycles C   the length of each match (default 6000)
+  --build DIR  the coach's build folder (default build/ of the project; on the hosts of
+               --hosts, theirs unless given)
   --keep-logs  keep the players' logs and the text log (.rcl) of every match
   --hosts FILE play the matches with GNU parallel on the hosts of FILE (parallel's
                --sshloginfile: a line a host, ':' for this machine, N/host for N at once
@@ -74,6 +76,8 @@ report_only=0
 arms_given=
 hosts=
 remote_root=
+build=
+build_given=
 play_one_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -85,6 +89,7 @@ while [ $# -gt 0 ]; do
     --keep-logs) keep_logs=1; shift ;;
     --report) report_only=1; shift ;;
     --hosts) hosts=${2:-}; shift 2 || die "--hosts needs a value" ;;
+    --build) build=${2:-}; build_given=1; shift 2 || die "--build needs a value" ;;
     --remote-root) remote_root=${2:-}; shift 2 || die "--remote-root needs a value" ;;
     # One match, as a host of --hosts plays it (the run that started it holds the lock).
     --play-one) [ $# -ge 4 ] || die "--play-one needs ARM OPPONENT INDEX"; play_one_args=("$2" "$3" "$4"); shift 4 ;;
@@ -113,6 +118,9 @@ fi
 mkdir -p "$out/arms" "$out/opponents" "$out/matches" 2>/dev/null || die "cannot make the folder $out"
 out=$(cd "$out" && pwd)
 results=$out/results.csv
+[ -n "$build" ] || build=$root/build
+mkdir -p "$build" 2>/dev/null || die "cannot make the build folder $build"
+build=$(cd "$build" && pwd)
 
 # The seed and the side of match i: the same for every arm and opponent.
 seed_of() { echo $((1000 + $1)); }
@@ -143,7 +151,7 @@ play_one() {
   rm -rf "$folder"
   mkdir -p "$(dirname "$folder")"
   "$root/scripts/real_match.sh" --port auto --cycles "$cycles" --side "$side" --seed "$seed" --out "$folder" \
-    --coach-conf "$(arm_conf "$arm" "$opp")" ${opp_conf:+--opp-coach-conf "$opp_conf"} --build "$root/build" \
+    --coach-conf "$(arm_conf "$arm" "$opp")" ${opp_conf:+--opp-coach-conf "$opp_conf"} --build "$build" \
     --quiet > /dev/null 2> "$folder.err" || status=$?
   if [ "$status" = 2 ]; then
     # Bad arguments, no server or no free ports: no match was played.
@@ -278,7 +286,6 @@ for arm in "${arm_list[@]}"; do
 done
 
 # The coach is built once, before the matches start side by side.
-build=$root/build
 if [ ! -x "$build/src/core/coach" ] || [ -n "$(find "$root/src" -newer "$build/src/core/coach" -print -quit)" ]; then
   generator=()
   command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
@@ -358,7 +365,7 @@ if [ -n "$hosts" ]; then
   remote=$(printf '%q' "$remote_root/scripts/type_effect.sh")
   set -m
   parallel --will-cite --sshloginfile "$hosts" -j "$jobs" --colsep ' ' --line-buffer --delay 2 --termseq TERM,5000,KILL,25 \
-    "bash $remote --play-one {1} {2} {3} --out $(printf '%q' "$out") --cycles $cycles$([ "$keep_logs" = 0 ] || echo ' --keep-logs')" \
+    "bash $remote --play-one {1} {2} {3} --out $(printf '%q' "$out") --cycles $cycles$([ "$keep_logs" = 0 ] || echo ' --keep-logs')${build_given:+ --build $(printf '%q' "$build")}" \
     < "$out/.plan" &
   set +m
   running[$!]=
