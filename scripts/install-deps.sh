@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, from Debian's packages, when it is
-# missing: cmake, a C++ compiler, GoogleTest and GoogleMock, ISA-L and zlib (and, with
+# missing: cmake, a C++ compiler, GoogleTest and GoogleMock, ISA-L and zlib, GNU parallel (and, with
 # --bench, Google Benchmark; with --fuzz, clang and its runtime). When the
 # test peers (the simulator's server and sample players, ../shared/peers)
 # are beside the project, or with --peers, also what their build needs.
@@ -18,6 +18,8 @@ command -v python3 >/dev/null 2>&1 || want+=(python3)
 # ISA-L is missing; the tests write gzip files with zlib).
 [ -f /usr/include/isa-l/igzip_lib.h ] || want+=(libisal-dev)
 [ -f /usr/include/zlib.h ] || want+=(zlib1g-dev)
+# The experiments over several machines (scripts/type_effect.sh --hosts).
+command -v parallel >/dev/null 2>&1 || want+=(parallel)
 for arg in "$@"; do
   case "$arg" in
     --bench) [ -f /usr/include/benchmark/benchmark.h ] || want+=(libbenchmark-dev) ;;
