@@ -216,6 +216,19 @@ if [ "${#play_one_args[@]}" -gt 0 ]; then
   exit 0
 fi
 
+if [ -z "$jobs" ]; then
+  jobs=$(($(nproc 2>/dev/null || echo 2) / 5))
+  [ "$jobs" -ge 1 ] || jobs=1
+fi
+[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || die "--jobs must be a positive number"
+if [ -n "$hosts" ]; then
+  [ -f "$hosts" ] || die "no such hosts file: $hosts"
+  hosts=$(cd "$(dirname "$hosts")" && pwd)/$(basename "$hosts")
+  command -v parallel >/dev/null 2>&1 || die "GNU parallel is needed for --hosts (scripts/install-deps.sh installs it)"
+  [ -n "$remote_root" ] || remote_root=$root
+fi
+[ -z "$remote_root" ] || [ -n "$hosts" ] || die "--remote-root goes with --hosts"
+
 # One run at a time on a folder: two would take the same match numbers. The
 # matches inherit the lock, so that a match left playing still holds it.
 exec 7>> "$out/.lock"
@@ -231,18 +244,6 @@ else
   python3 "$table" --upgrade "$results" || die "cannot bring $results to the columns $header"
 fi
 
-if [ -z "$jobs" ]; then
-  jobs=$(($(nproc 2>/dev/null || echo 2) / 5))
-  [ "$jobs" -ge 1 ] || jobs=1
-fi
-[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || die "--jobs must be a positive number"
-if [ -n "$hosts" ]; then
-  [ -f "$hosts" ] || die "no such hosts file: $hosts"
-  hosts=$(cd "$(dirname "$hosts")" && pwd)/$(basename "$hosts")
-  command -v parallel >/dev/null 2>&1 || die "GNU parallel is needed for --hosts (scripts/install-deps.sh installs it)"
-  [ -n "$remote_root" ] || remote_root=$root
-fi
-[ -z "$remote_root" ] || [ -n "$hosts" ] || die "--remote-root goes with --hosts"
 
 IFS=, read -r -a arm_list <<< "$arms"
 IFS=, read -r -a opp_list <<< "$opponents"
