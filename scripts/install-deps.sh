@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, from Debian's packages, when it is
-# missing: cmake, a C++ compiler, GoogleTest and GoogleMock, ISA-L and zlib (and, with
+# missing: cmake, a C++ compiler, GoogleTest and GoogleMock, ISA-L and zlib, GNU parallel (and, with
 # --bench, Google Benchmark; with --fuzz, clang and its runtime; with
 # --browser, Chromium for the tests of the pages, as root only). When the
 # test peers (the simulator's server and sample players, ../shared/peers)
@@ -19,6 +19,8 @@ command -v python3 >/dev/null 2>&1 || want+=(python3)
 # ISA-L is missing; the tests write gzip files with zlib).
 [ -f /usr/include/isa-l/igzip_lib.h ] || want+=(libisal-dev)
 [ -f /usr/include/zlib.h ] || want+=(zlib1g-dev)
+# The experiments over several machines (scripts/type_effect.sh --hosts).
+command -v parallel >/dev/null 2>&1 || want+=(parallel)
 for arg in "$@"; do
   case "$arg" in
     --bench) [ -f /usr/include/benchmark/benchmark.h ] || want+=(libbenchmark-dev) ;;

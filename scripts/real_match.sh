@@ -6,7 +6,8 @@
 #
 #   scripts/real_match.sh [--cycles N] [--side l|r] [--port P|auto] [--out DIR]
 #                         [--team-cmd CMD] [--opp-cmd CMD] [--coach-conf FILE]
-#                         [--statistics-mode classic|exact] [--build DIR] [--timeout SECONDS] [--quiet] [server::KEY=VALUE ...]
+#                         [--statistics-mode classic|exact] [--build DIR] [--timeout SECONDS] [--quiet]
+#                         [--opp-coach-conf FILE | --opp-coach-cmd CMD] [--seed N] [server::KEY=VALUE ...]
 #
 # Exit status: 0 when the match reached its end and the coach exited 0;
 # 1 otherwise; 2 for bad arguments or ports that are taken.
@@ -27,11 +28,21 @@ usage: scripts/real_match.sh [options] [server::KEY=VALUE ...]
                      $SERVER_HOST and $SERVER_PORT name the server) instead of 11 sample players
   --opp-cmd CMD      the same for the opponents
   --coach-conf FILE  the coach's coach.conf (the script appends server, port and team_name)
+  --opp-coach-conf FILE
+                     an online coach for the opponents too: this project's coach with that
+                     coach.conf (server, port and the opponents' team_name appended); its
+                     files go into opp_coach/ of the run folder
+  --opp-coach-cmd CMD
+                     the opponents' online coach started by CMD, run as --team-cmd is, with
+                     $SERVER_HOST, $SERVER_PORT (the online coaches' port) and $TEAM_NAME
+                     (the opponents' name); its output goes to opp_coach/coach.log
+  --seed N           the server's random seed (player::random_seed=N): the same N,
+                     the same 18 player types
   --statistics-mode classic|exact
                      the coach's estimator (appended to its coach.conf; without it the
                      coach.conf's statistics_mode holds, classic by default as in any live run)
   --build DIR        the coach's build folder (default build/ of the project; built when needed)
-  --timeout SECONDS  the longest the match may take (default 60 + cycles / 20)
+  --timeout SECONDS  the longest the match may take (default 60 + cycles / 20; at most 604800)
   --quiet            print only the summary
 The server: $RCSSSERVER, else $PEERS_ENV's, else rcssserver on PATH, else the test peers
 beside the project (../shared/peers/build.sh). Sample players: $SAMPLE_PLAYER with
@@ -51,6 +62,9 @@ out=
 team_cmd=
 opp_cmd=
 coach_conf=
+opp_coach_conf=
+opp_coach_cmd=
+seed=
 statistics_mode=
 build=
 timeout=
@@ -65,12 +79,15 @@ while [ $# -gt 0 ]; do
     --team-cmd) team_cmd=${2:-}; shift 2 || die "--team-cmd needs a value" ;;
     --opp-cmd) opp_cmd=${2:-}; shift 2 || die "--opp-cmd needs a value" ;;
     --coach-conf) coach_conf=${2:-}; shift 2 || die "--coach-conf needs a value" ;;
+    --opp-coach-conf) opp_coach_conf=${2:-}; shift 2 || die "--opp-coach-conf needs a value" ;;
+    --opp-coach-cmd) opp_coach_cmd=${2:-}; shift 2 || die "--opp-coach-cmd needs a value" ;;
+    --seed) seed=${2:-}; shift 2 || die "--seed needs a value" ;;
     --statistics-mode) statistics_mode=${2:-}; shift 2 || die "--statistics-mode needs a value" ;;
     --build) build=${2:-}; shift 2 || die "--build needs a value" ;;
     --timeout) timeout=${2:-}; shift 2 || die "--timeout needs a value" ;;
     --quiet) quiet=1; shift ;;
     -h | --help) usage; exit 0 ;;
-    server::*=*) server_extra+=("$1"); shift ;;
+    server::*=* | player::*=*) server_extra+=("$1"); shift ;;
     *) usage >&2; die "unknown argument: $1" ;;
   esac
 done
@@ -82,10 +99,24 @@ done
 [ "$port_arg" = auto ] || { [[ "$port_arg" =~ ^[0-9]+$ ]] && [ "$port_arg" -ge 1 ] && [ "$port_arg" -le 65533 ]; } ||
   die "--port must be a port number or auto"
 [ -z "$timeout" ] || [[ "$timeout" =~ ^[1-9][0-9]*$ ]] || die "--timeout must be a number of seconds"
+# A week at most: the waits count in tenths of a second, far from overflowing.
+[ -z "$timeout" ] || { [ "${#timeout}" -le 6 ] && [ "$timeout" -le 604800 ]; } ||
+  die "--timeout must be at most 604800 seconds (a week)"
+[ -z "$seed" ] || { [[ "$seed" =~ ^(0|[1-9][0-9]{0,8})$ ]] && [ "$seed" -le 2147483647 ]; } ||
+  die "--seed must be a number from 0 to 2147483647"
+[ -z "$opp_coach_conf" ] || [ -z "$opp_coach_cmd" ] || die "give --opp-coach-conf or --opp-coach-cmd, not both"
 [ -n "$timeout" ] || timeout=$((60 + cycles / 20))
 if [ -n "$coach_conf" ]; then
   [ -f "$coach_conf" ] || die "no such file: $coach_conf"
   coach_conf=$(cd "$(dirname "$coach_conf")" && pwd)/$(basename "$coach_conf")
+fi
+if [ -n "$opp_coach_conf" ]; then
+  [ -f "$opp_coach_conf" ] || die "no such file: $opp_coach_conf"
+  opp_coach_conf=$(cd "$(dirname "$opp_coach_conf")" && pwd)/$(basename "$opp_coach_conf")
+fi
+[ -z "$seed" ] || server_extra=("player::random_seed=$seed" "${server_extra[@]}")
+if [ -n "$out" ] && [ -e "$out" ] && [ ! -d "$out" ]; then
+  die "--out names a file, not a folder: $out"
 fi
 if [ -z "$build" ]; then
   build="$root/build"
@@ -187,11 +218,12 @@ if [ -z "$out" ]; then
   n=1
   while [ -e "$out" ]; do out="$root/runs/$stamp-$n"; n=$((n + 1)); done
 fi
-mkdir -p "$out"
+mkdir -p "$out" 2>/dev/null || die "cannot make the run folder $out"
 out=$(cd "$out" && pwd)
 # A run folder given again: the files an earlier match wrote go first, so
 # that nothing of it (a page, an export) is taken for this match's.
 rm -f "$out"/match.rcg "$out"/match.rcl "$out"/incomplete.rcg "$out"/incomplete.rcl "$out"/server.out \
+  "$out"/match.rcg.gz "$out"/match.rcl.gz "$out"/incomplete.rcg.gz "$out"/incomplete.rcl.gz \
   "$out"/server.err "$out"/match_report.html "$out"/summary.txt "$out"/players/*.log \
   "$out"/coach/coach.conf "$out"/coach/coach.out "$out"/coach/coach.err "$out"/coach/report_page.log \
   "$out"/coach/datacomp/coachlog "$out"/coach/datacomp/events.csv "$out"/coach/datacomp/summary.json \
@@ -199,6 +231,7 @@ rm -f "$out"/match.rcg "$out"/match.rcl "$out"/incomplete.rcg "$out"/incomplete.
   "$out"/coach/datacomp/summary.json.partial "$out"/coach/datacomp/match_report.html \
   "$out"/coach/datacomp/match_report.html.partial "$out"/coach/datacomp/our_types.json \
   "$out"/coach/datacomp/our_types.json.partial "$out"/coach/log "$out"/coach/err
+rm -rf "$out"/opp_coach
 mkdir -p "$out/players" "$out/coach/datacomp"
 
 # ---- Ports.
@@ -247,11 +280,13 @@ pick_ports() {
 
 server_pid=
 coach_pid=
+opp_coach_pid=
 player_pids=()
 group_pids=()  # start commands, each the leader of its own process group
 stop_all() {
   local pid
   [ -n "$coach_pid" ] && kill -TERM "$coach_pid" 2>/dev/null || true
+  [ -n "$opp_coach_pid" ] && kill -TERM "$opp_coach_pid" 2>/dev/null || true
   for pid in "${player_pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
   for pid in "${group_pids[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done
   [ -n "$server_pid" ] && kill -TERM "$server_pid" 2>/dev/null || true
@@ -261,7 +296,7 @@ interrupted() {
   echo "real_match: stopped; the run folder is $out" >&2
   stop_all
   sleep 1
-  for pid in "${player_pids[@]}" $coach_pid $server_pid; do kill -KILL "$pid" 2>/dev/null || true; done
+  for pid in "${player_pids[@]}" $coach_pid $opp_coach_pid $server_pid; do kill -KILL "$pid" 2>/dev/null || true; done
   for pid in "${group_pids[@]}"; do kill -KILL -- "-$pid" 2>/dev/null || true; done
   exit 130
 }
@@ -360,9 +395,10 @@ start_sample_team() {
   done
 }
 # Runs a start command in the folder of its first word, in its own process
-# group; prints nothing. $2 names its log file.
+# group; prints nothing. $2 names its log file; $3, when given, is the
+# port in its $SERVER_PORT (else the players'), $4 its $TEAM_NAME.
 start_command() {
-  local cmd=$1 log=$2 first rest dir=$caller_dir
+  local cmd=$1 log=$2 cmd_port=${3:-$port} cmd_team=${4:-} first rest dir=$caller_dir
   # The first word as the shell reads it, and the text after it.
   {
     IFS= read -r -d '' first
@@ -377,7 +413,8 @@ sys.stdout.write(first + "\0" + words.instream.read() + "\0")' "$cmd") || die "c
     dir=$(cd "$caller_dir" && cd "$(dirname "$first")" && pwd) || die "no folder for: $first"
     cmd="$(printf '%q' "$dir/$(basename "$first")") $rest"
   fi
-  (cd "$dir" && SERVER_HOST=127.0.0.1 SERVER_PORT=$port exec setsid bash -c "$cmd" > "$log" 2>&1 < /dev/null) &
+  (cd "$dir" && SERVER_HOST=127.0.0.1 SERVER_PORT=$cmd_port TEAM_NAME=$cmd_team exec setsid bash -c "$cmd" \
+    > "$log" 2>&1 < /dev/null) &
   group_pids+=($!)
 }
 # Starts one team (sample or command) and waits until it is connected;
@@ -430,6 +467,27 @@ fi
 (cd "$out/coach" && exec "$coach_bin" > coach.out 2> coach.err < /dev/null) &
 coach_pid=$!
 say "teams: $our_name (ours, side $side) and $opp_name; the coach started"
+
+# The opponents' coach, when asked for: this project's coach with a
+# coach.conf of its own, or a command.
+opp_coach_pid=
+if [ -n "$opp_coach_conf" ]; then
+  mkdir -p "$out/opp_coach/datacomp"
+  {
+    cat "$opp_coach_conf"
+    echo
+    echo "server 127.0.0.1"
+    echo "port $((port + 2))"
+    echo "team_name $opp_name"
+  } > "$out/opp_coach/coach.conf"
+  (cd "$out/opp_coach" && exec "$coach_bin" > coach.out 2> coach.err < /dev/null) &
+  opp_coach_pid=$!
+  say "the opponents' coach started (opp_coach/coach.conf)"
+elif [ -n "$opp_coach_cmd" ]; then
+  mkdir -p "$out/opp_coach"
+  start_command "$opp_coach_cmd" "$out/opp_coach/coach.log" $((port + 2)) "$opp_name"
+  say "the opponents' coach started by its command (opp_coach/coach.log)"
+fi
 
 # ---- The match, with a progress line: the cycle and the score, read from
 # the game log as the server writes it. On a terminal one line is updated in
@@ -510,6 +568,17 @@ if ! wait_end "$coach_pid" 20; then
 fi
 wait "$coach_pid" || coach_status=$?
 coach_pid=
+# The opponents' coach (this project's) ends as ours does; its status is said.
+opp_coach_status=-
+if [ -n "$opp_coach_pid" ]; then
+  if ! wait_end "$opp_coach_pid" 10; then
+    kill -TERM "$opp_coach_pid" 2>/dev/null || true
+    wait_end "$opp_coach_pid" 5 || kill -KILL "$opp_coach_pid" 2>/dev/null || true
+  fi
+  opp_coach_status=0
+  wait "$opp_coach_pid" || opp_coach_status=$?
+  opp_coach_pid=
+fi
 for pid in "${player_pids[@]}"; do
   wait_end "$pid" 5 || kill -TERM "$pid" 2>/dev/null || true
 done
@@ -526,7 +595,7 @@ seconds=$(awk -v s="$started" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - 
 if [ -f "$out/coach/datacomp/match_report.html" ]; then
   ln -sfn coach/datacomp/match_report.html "$out/match_report.html"
 fi
-for log in rcg rcl; do
+for log in rcg rcl rcg.gz rcl.gz; do
   [ -f "$out/match.$log" ] || { [ -f "$out/incomplete.$log" ] && mv "$out/incomplete.$log" "$out/match.$log"; } || true
 done
 
@@ -534,18 +603,25 @@ done
 
 summary_status=0
 python3 - "$out" "$cycles" "$side" "$our_name" "$server_status" "$coach_status" "$seconds" "$port" \
-  > "$out/summary.txt" <<'EOF' || summary_status=$?
-import os, re, sys
+  "$opp_coach_status" > "$out/summary.txt" <<'EOF' || summary_status=$?
+import gzip, os, re, sys, zlib
 
-out, cycles, side, ours, server_status, coach_status, seconds, port = sys.argv[1:]
+out, cycles, side, ours, server_status, coach_status, seconds, port, opp_coach_status = sys.argv[1:]
 cycles, server_status, coach_status = int(cycles), int(server_status), int(coach_status)
 
 
 def lines(name):
+    """The lines of a file of the run folder; the server's logs may be
+    written compressed (name.gz), and are read up to where they end."""
+    path = os.path.join(out, name)
     try:
-        with open(os.path.join(out, name), encoding="utf-8", errors="replace") as f:
-            yield from f
-    except OSError:
+        if not os.path.exists(path) and name.endswith((".rcg", ".rcl")) and os.path.exists(path + ".gz"):
+            with gzip.open(path + ".gz", "rt", encoding="utf-8", errors="replace") as f:
+                yield from f
+        else:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                yield from f
+    except (OSError, EOFError, zlib.error):
         return
 
 
@@ -609,6 +685,10 @@ print("server:     exit status %d, %d cycle%s missed by some client" % (server_s
 unanswered = len(steps - answered)
 print("coach:      exit status %d, %s views read, %d (think) answered, %d not, pass log %d lines, report %s"
       % (coach_status, "?" if views is None else views, done, unanswered, passes, "printed" if report else "missing"))
+if opp_coach_status != "-":
+    print("opponents:  their coach's exit status %s (opp_coach/)" % opp_coach_status)
+elif os.path.isdir(os.path.join(out, "opp_coach")):
+    print("opponents:  their coach started by its command (opp_coach/coach.log)")
 print("advice:     %d said, %d delivered to the players" % (len(said), len(delivered)))
 print("replies:    %d error, %d warning replies of the server to the coach" % (len(errors), len(warnings)))
 for l in (errors + warnings)[:5]:
@@ -651,6 +731,8 @@ for i, l in enumerate(key_figures()):
     print("%-12s%s" % ("figures:" if i == 0 else "", l))
 print("files in %s:" % out)
 for name, what in (("match.rcg", "the server's game log"), ("match.rcl", "the server's text log"),
+                   ("match.rcg.gz", "the server's game log"), ("match.rcl.gz", "the server's text log"),
+                   ("opp_coach/", "the opponents' coach"),
                    ("server.out", "the server's output"), ("server.err", "the server's errors"),
                    ("coach/coach.conf", "the coach's settings"),
                    ("coach/coach.out", "the coach's output, its report at the end"),
