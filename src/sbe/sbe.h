@@ -123,10 +123,18 @@ class TSBE {
   }
   // Writes one pass-log line for a pass opened in pass_cycle.
   void write_pass_line(int pass_cycle, bool success);
-  // A pending shot turned into a pass of the shooter to receiver.
+  // A pending shot turned into a pass of the shooter to receiver; back at
+  // the shooter himself, a dribble.
   void rewrite_shoot_as_pass(Team_Value receiver_team, int receiver);
   void end_shoot();
+  // A dribble of sender from the start of pass to where the ball is now.
+  void add_dribble_of(Player_Info* sender, const Pass_Info& pass);
+  // A goal announced with no shot pending: the last kick of the scoring team
+  // becomes its scored shot (none for an own goal).
+  void credit_goal_without_shot(int event);
 
+  // The last view with somebody at the ball: who kicked the ball last.
+  Ball_State last_at_ball_;
   TConfig* config_;
   const TInfo* info_;
   const int* cycle_;
