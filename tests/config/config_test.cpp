@@ -284,6 +284,7 @@ TEST_F(ConfigFile, SampleChangesNothing) {
   EXPECT_STREQ(defaults.rlog_file, config.rlog_file);
   EXPECT_STREQ(defaults.rerr_file, config.rerr_file);
   EXPECT_EQ(defaults.flush_freq, config.flush_freq);
+  EXPECT_EQ(defaults.statistics_mode, config.statistics_mode);
 }
 
 // ---------------------------------------------------------------------------
