@@ -275,35 +275,46 @@ void TSBE::rewrite_shoot_as_pass(Team_Value receiver_team, int receiver) {
   end_shoot();
 }
 
-// The scoring team's player who was last at the ball gets a scored shot from
-// where he had it (a pass of his under way becomes that shot). When the ball
-// was last at a player of the other team only, it is an own goal: no shot, as
-// the exact mode counts it.
+// A shot taken for caught with no kick since (the ball went past the goalie)
+// scored. Otherwise the scoring team's player who kicked the ball last gets a
+// scored shot from where he had it (a pass of his under way becomes that
+// shot). When the last kick was a player's of the other team only, it is an
+// own goal: no shot, as the exact mode counts it.
 void TSBE::credit_goal_without_shot(int event) {
   const bool left_scored = event == goal_l;
   const Team_Value scorer = left_scored == (info_->side == side_left) ? our_team : their_team;
+  if (untouched_catch_ != nullptr && untouched_catch_->get_shooter()->get_side() == scorer) {
+    Team_Info& team = stats_of(untouched_catch_->get_shooter());
+    team.dec_caught_shoot();
+    team.add_goaled_shoot_count();
+    untouched_catch_->outcome = shoot_goaled;
+    untouched_catch_->catcher_uniform = 0;
+    untouched_catch_->set_end_point(entry(0).pos);
+    untouched_catch_->end_cycle = *cycle_;
+    untouched_catch_ = nullptr;
+    return;
+  }
   if (pass_pending && current_pass != nullptr && current_pass->get_sender()->get_side() == scorer) {
     // The kick that scored opened a pass: it is the shot.
-    last_at_ball_.clear();
-    last_at_ball_.pos = current_pass->get_start_point();
-    last_at_ball_.cycle = current_pass->start_cycle;
-    last_at_ball_.play_mode = current_pass->start_mode;
-    (scorer == our_team ? last_at_ball_.our_handler : last_at_ball_.their_handler) =
-        current_pass->get_sender_uniform();
+    last_kick_.clear();
+    last_kick_.pos = current_pass->get_start_point();
+    last_kick_.cycle = current_pass->start_cycle;
+    last_kick_.play_mode = current_pass->start_mode;
+    (scorer == our_team ? last_kick_.our_handler : last_kick_.their_handler) = current_pass->get_sender_uniform();
     current_pass->get_sender()->delete_sent_pass(current_pass);
     current_pass = nullptr;
     pass_pending = false;
   }
-  const int uniform = scorer == our_team ? last_at_ball_.our_handler : last_at_ball_.their_handler;
+  const int uniform = scorer == our_team ? last_kick_.our_handler : last_kick_.their_handler;
   if (uniform < 1 || uniform > 11) return;
   Player_Info* shooter = scorer == our_team ? &our_players[uniform] : &their_players[uniform];
   Shoot_Info* shot = shooter->add_shoot();
   shot->cycle = *cycle_;
   shot->set_shooter_uniform(uniform);
   shot->set_shooter(shooter);
-  shot->set_start_point(last_at_ball_.pos);
-  shot->start_cycle = last_at_ball_.cycle;
-  shot->start_mode = last_at_ball_.play_mode;
+  shot->set_start_point(last_kick_.pos);
+  shot->start_cycle = last_kick_.cycle;
+  shot->start_mode = last_kick_.play_mode;
   shot->outcome = shoot_goaled;
   shot->set_end_point(entry(0).pos);
   shot->end_cycle = *cycle_;
@@ -340,6 +351,7 @@ bool TSBE::finish_incomplete_shoot(int) {
     current_shoot->set_end_point(c.pos);
     current_shoot->end_cycle = *cycle_;
     if (outcome == shoot_caught) {
+      untouched_catch_ = current_shoot;
       current_shoot->catcher_team = our_goalie ? our_team : their_team;
       current_shoot->catcher_uniform = our_goalie ? c.our_handler : c.their_handler;
     }
@@ -506,7 +518,13 @@ void TSBE::update_behavior_model() {
 
   const Ball_State& c = entry(0);
   const Ball_State& p = entry(1);
-  if (c.handler != handler_nobody) last_at_ball_ = c;
+  // Who kicked: the player at the ball before the kick, else the one at it
+  // now (the ball came and went within one step).
+  if (kicked && p.handler != handler_nobody)
+    last_kick_ = p;
+  else if (kicked && c.handler != handler_nobody)
+    last_kick_ = c;
+  if (kicked && untouched_catch_ != nullptr && untouched_catch_->end_cycle != *cycle_) untouched_catch_ = nullptr;
   if (changed && c.handler == handler_ours)
     our_stats.add_kickabled();
   else if (changed && c.handler == handler_theirs)

@@ -133,8 +133,11 @@ class TSBE {
   // becomes its scored shot (none for an own goal).
   void credit_goal_without_shot(int event);
 
-  // The last view with somebody at the ball: who kicked the ball last.
-  Ball_State last_at_ball_;
+  // The view before the last kick seen, with who had the ball then.
+  Ball_State last_kick_;
+  // The last shot taken for caught, while no kick has been seen since: a
+  // goalie who catches the ball stops it.
+  Shoot_Info* untouched_catch_ = nullptr;
   TConfig* config_;
   const TInfo* info_;
   const int* cycle_;

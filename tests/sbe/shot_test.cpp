@@ -374,7 +374,7 @@ TEST(Shots, EveryGoalIsAScoredShot) {
         {2, nullptr, 50.3f, 0, 0.3f, 0, {O(7, 49.6f, 0)}},
         {3, nullptr, 50.582f, 0, 0.282f, 0, {O(7, 49.4f, 0)}},
         {4, nullptr, 50.847f, 0, 0.265f, 0, {}}},
-       "goal_l_1", 1, 0, 7, 50.3f},
+       "goal_l_1", 1, 0, 7, 50.0f},
       {"a kick that opened a pass, with a pass of the other team's before it",
        {{1, "play_on", 45, 0, 0, 0, {T(6, 45, 0.5f)}},
         {2, nullptr, 46, 0, 1.0f, 0, {T(6, 45, 0.5f)}},
@@ -382,7 +382,13 @@ TEST(Shots, EveryGoalIsAScoredShot) {
         {4, nullptr, 47.82f, 0, 0.88f, 0, {O(7, 48, 0.5f)}},
         {5, nullptr, 48.7f, 0.8f, 0.88f, 0.8f, {O(7, 48, 0.5f)}},
         {6, nullptr, 49.53f, 1.55f, 0.83f, 0.75f, {}}},
-       "goal_l_1", 1, 0, 7, 48.7f},
+       "goal_l_1", 1, 0, 7, 47.82f},
+      {"a shot that went past their goalie untouched",
+       {{1, "play_on", 40, 0, 0, 0, {O(9, 40, 0.5f)}},
+        {2, nullptr, 42.5f, 0, 2.5f, 0, {O(9, 40, 0.5f)}},
+        {3, nullptr, 44.85f, 0, 2.35f, 0, {TG(1, 45, 0.3f)}},
+        {4, nullptr, 47.06f, 0, 2.209f, 0, {TG(1, 45, 0.3f)}}},
+       "goal_l_1", 1, 0, 9, 40},
       {"an own goal of their 3",
        {{1, "play_on", 50, 5, 0, 0, {T(3, 50, 5.5f)}},
         {2, nullptr, 50.5f, 4.5f, 0.5f, -0.5f, {T(3, 50, 5.5f)}},
@@ -397,6 +403,7 @@ TEST(Shots, EveryGoalIsAScoredShot) {
     s.feed({next + 1, nullptr, 52.6f, 4, 0, 0, {}});  // the goal seen again changes nothing
     EXPECT_EQ(s.sbe->our_stats.goaled_shoot_count(), c.our_goaled) << c.name;
     EXPECT_EQ(s.sbe->their_stats.goaled_shoot_count(), c.their_goaled) << c.name;
+    EXPECT_EQ(s.sbe->our_stats.caught_shoot_count() + s.sbe->their_stats.caught_shoot_count(), 0) << c.name;
     EXPECT_FALSE(s.sbe->shoot_pending) << c.name;
     if (c.shooter == 0) {
       for (int i = 1; i <= 11; ++i) EXPECT_EQ(s.sbe->our_players[i].get_shoot_count(), 0) << c.name;
