@@ -40,7 +40,7 @@ usage: scripts/real_match.sh [options] [server::KEY=VALUE ...]
                      the same 18 player types
   --statistics-mode classic|exact
                      the coach's estimator (appended to its coach.conf; without it the
-                     coach.conf's statistics_mode holds, classic by default as in any live run)
+                     coach.conf's statistics_mode holds, exact by default as in any live run)
   --build DIR        the coach's build folder (default build/ of the project; built when needed)
   --timeout SECONDS  the longest the match may take (default 60 + cycles / 20; at most 604800)
   --quiet            print only the summary

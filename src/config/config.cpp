@@ -198,7 +198,7 @@ void TConfig::init_config() {
   offline = false;
   export_stats = false;
   world_dump = false;
-  statistics_mode = statistics_classic;
+  statistics_mode = statistics_exact;
   statistics_mode_configured = false;
   command_line_problem = nullptr;
   assign_types = assign_types_off;

@@ -230,14 +230,26 @@ void TSBE::end_shoot() {
   shoot_goal = 0;
 }
 
+void TSBE::add_dribble_of(Player_Info* sender, const Pass_Info& pass) {
+  Dribble_Info* dribble = sender->add_dribble();
+  dribble->cycle = *cycle_;
+  dribble->start_cycle = pass.start_cycle;
+  dribble->start_mode = pass.start_mode;
+  dribble->set_dribbler_uniform(pass.get_sender_uniform());
+  dribble->set_dribbler(sender);
+  dribble->set_start_point(pass.get_start_point());
+  dribble->set_end_point(entry(0).pos);
+  stats_of(sender).add_dribble_count();
+}
+
 // The shooter gets a sent pass from the shot's start to where the receiver
-// has the ball; the team now at the ball counts the pass, and it is a
-// success when the shooter is of that team. The shot itself is removed.
+// has the ball, counted for the shooter's team (as every pass is counted for
+// its sender's); it is a success when the receiver is of that team. Back at
+// the shooter himself it is a dribble. The shot itself is removed.
 void TSBE::rewrite_shoot_as_pass(Team_Value receiver_team, int receiver) {
   Player_Info* shooter = current_shoot->get_shooter();
-  Team_Info& team = receiver_team == our_team ? our_stats : their_stats;
+  Team_Info& team = stats_of(shooter);
   Pass_Info* pass = shooter->add_sent_pass();
-  team.add_pass_count();
   pass->set_sender_uniform(current_shoot->get_shooter_uniform());
   pass->set_receiver_uniform(receiver);
   pass->set_sender(shooter);
@@ -248,18 +260,73 @@ void TSBE::rewrite_shoot_as_pass(Team_Value receiver_team, int receiver) {
   pass->end_cycle = *cycle_;
   pass->outcome = receiver_team == our_team ? pass_to_ours : pass_to_theirs;
   const Team_Side receiver_side = receiver_team == our_team ? info_->side : other_side(info_->side);
-  if (shooter->get_side2() == receiver_side) {
-    shooter->add_success_pass()->copy_fields(*pass);
-    team.add_success_pass_count();
+  if (shooter->get_side2() == receiver_side && receiver == current_shoot->get_shooter_uniform()) {
+    add_dribble_of(shooter, *pass);
+    shooter->delete_sent_pass(pass);
+  } else {
+    team.add_pass_count();
+    if (shooter->get_side2() == receiver_side) {
+      shooter->add_success_pass()->copy_fields(*pass);
+      team.add_success_pass_count();
+    }
   }
   shooter->delete_shoot(current_shoot);
   current_shoot = nullptr;
   end_shoot();
 }
 
+// A shot taken for caught with no kick since (the ball went past the goalie)
+// scored. Otherwise the scoring team's player who kicked the ball last gets a
+// scored shot from where he had it (a pass of his under way becomes that
+// shot). When the last kick was a player's of the other team only, it is an
+// own goal: no shot, as the exact mode counts it.
+void TSBE::credit_goal_without_shot(int event) {
+  const bool left_scored = event == goal_l;
+  const Team_Value scorer = left_scored == (info_->side == side_left) ? our_team : their_team;
+  if (untouched_catch_ != nullptr && untouched_catch_->get_shooter()->get_side() == scorer) {
+    Team_Info& team = stats_of(untouched_catch_->get_shooter());
+    team.dec_caught_shoot();
+    team.add_goaled_shoot_count();
+    untouched_catch_->outcome = shoot_goaled;
+    untouched_catch_->catcher_uniform = 0;
+    untouched_catch_->set_end_point(entry(0).pos);
+    untouched_catch_->end_cycle = *cycle_;
+    untouched_catch_ = nullptr;
+    return;
+  }
+  if (pass_pending && current_pass != nullptr && current_pass->get_sender()->get_side() == scorer) {
+    // The kick that scored opened a pass: it is the shot.
+    last_kick_.clear();
+    last_kick_.pos = current_pass->get_start_point();
+    last_kick_.cycle = current_pass->start_cycle;
+    last_kick_.play_mode = current_pass->start_mode;
+    (scorer == our_team ? last_kick_.our_handler : last_kick_.their_handler) = current_pass->get_sender_uniform();
+    current_pass->get_sender()->delete_sent_pass(current_pass);
+    current_pass = nullptr;
+    pass_pending = false;
+  }
+  const int uniform = scorer == our_team ? last_kick_.our_handler : last_kick_.their_handler;
+  if (uniform < 1 || uniform > 11) return;
+  Player_Info* shooter = scorer == our_team ? &our_players[uniform] : &their_players[uniform];
+  Shoot_Info* shot = shooter->add_shoot();
+  shot->cycle = *cycle_;
+  shot->set_shooter_uniform(uniform);
+  shot->set_shooter(shooter);
+  shot->set_start_point(last_kick_.pos);
+  shot->start_cycle = last_kick_.cycle;
+  shot->start_mode = last_kick_.play_mode;
+  shot->outcome = shoot_goaled;
+  shot->set_end_point(entry(0).pos);
+  shot->end_cycle = *cycle_;
+  stats_of(shooter).add_goaled_shoot_count();
+}
+
 // The first rule that matches decides.
 bool TSBE::finish_incomplete_shoot(int) {
-  if (!shoot_pending || current_shoot == nullptr) return false;
+  if (!shoot_pending || current_shoot == nullptr) {
+    if (is_goal_event(info_->referee_event) && entry(1).play_mode == play_on) credit_goal_without_shot(info_->referee_event);
+    return false;
+  }
   const Ball_State& c = entry(0);
   const int mode = info_->play_mode;
   const int event = info_->referee_event;
@@ -284,6 +351,7 @@ bool TSBE::finish_incomplete_shoot(int) {
     current_shoot->set_end_point(c.pos);
     current_shoot->end_cycle = *cycle_;
     if (outcome == shoot_caught) {
+      untouched_catch_ = current_shoot;
       current_shoot->catcher_team = our_goalie ? our_team : their_team;
       current_shoot->catcher_uniform = our_goalie ? c.our_handler : c.their_handler;
     }
@@ -299,7 +367,17 @@ bool TSBE::finish_incomplete_shoot(int) {
       rewrite_shoot_as_pass(their_team, c.their_handler);
     return true;
   }
-  if (c.handler == handler_both && is_ball_kicked()) {
+  // The ball kicked away at once by the player who had it in the previous
+  // view: he played it as much as one who keeps it at his feet.
+  const Ball_State& p = entry(1);
+  if (c.handler == handler_nobody && (p.handler == handler_ours || p.handler == handler_theirs) && is_ball_kicked()) {
+    if (p.handler == handler_ours)
+      rewrite_shoot_as_pass(our_team, p.our_handler);
+    else
+      rewrite_shoot_as_pass(their_team, p.their_handler);
+    return true;
+  }
+  if ((c.handler == handler_both || (c.handler == handler_nobody && p.handler == handler_both)) && is_ball_kicked()) {
     current_shoot->get_shooter()->delete_shoot(current_shoot);
     current_shoot = nullptr;
     end_shoot();
@@ -440,6 +518,13 @@ void TSBE::update_behavior_model() {
 
   const Ball_State& c = entry(0);
   const Ball_State& p = entry(1);
+  // Who kicked: the player at the ball before the kick, else the one at it
+  // now (the ball came and went within one step).
+  if (kicked && p.handler != handler_nobody)
+    last_kick_ = p;
+  else if (kicked && c.handler != handler_nobody)
+    last_kick_ = c;
+  if (kicked && untouched_catch_ != nullptr && untouched_catch_->end_cycle != *cycle_) untouched_catch_ = nullptr;
   if (changed && c.handler == handler_ours)
     our_stats.add_kickabled();
   else if (changed && c.handler == handler_theirs)

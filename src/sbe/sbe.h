@@ -123,10 +123,21 @@ class TSBE {
   }
   // Writes one pass-log line for a pass opened in pass_cycle.
   void write_pass_line(int pass_cycle, bool success);
-  // A pending shot turned into a pass of the shooter to receiver.
+  // A pending shot turned into a pass of the shooter to receiver; back at
+  // the shooter himself, a dribble.
   void rewrite_shoot_as_pass(Team_Value receiver_team, int receiver);
   void end_shoot();
+  // A dribble of sender from the start of pass to where the ball is now.
+  void add_dribble_of(Player_Info* sender, const Pass_Info& pass);
+  // A goal announced with no shot pending: the last kick of the scoring team
+  // becomes its scored shot (none for an own goal).
+  void credit_goal_without_shot(int event);
 
+  // The view before the last kick seen, with who had the ball then.
+  Ball_State last_kick_;
+  // The last shot taken for caught, while no kick has been seen since: a
+  // goalie who catches the ball stops it.
+  Shoot_Info* untouched_catch_ = nullptr;
   TConfig* config_;
   const TInfo* info_;
   const int* cycle_;

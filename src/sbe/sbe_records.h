@@ -19,7 +19,8 @@ struct Cycle_Run {
   int cycles;  // counted in the run (a cycle seen twice counts twice)
 };
 
-// Eight counters of one team; they only grow, except dec_pass(). Beside
+// Eight counters of one team; they only grow, except dec_pass() and
+// dec_caught_shoot(). Beside
 // them, when the cycle is given, the cycles counted in cycles_have_ball as
 // runs and the cycles of the team's goals, for the timeline of the match.
 class Team_Info {
@@ -58,6 +59,7 @@ class Team_Info {
   const std::vector<int>& goal_cycles() const { return goal_cycles_; }
   // Takes back a pass that turned out to be a dribble.
   void dec_pass() { --pass_count_; }
+  void dec_caught_shoot() { --caught_shoot_count_; }
 
  private:
   int pass_count_ = 0;

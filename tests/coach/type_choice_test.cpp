@@ -597,6 +597,7 @@ TEST_F(OnlineStep, StrayTypeChangesAreNoRecordedChanges) {
 
 TEST_F(OnlineStep, OffSendsAndRecordsNothing) {
   config.assign_types = assign_types_off;
+  config.statistics_mode = statistics_classic;
   parameters();
   for (int i = 0; i < 10; ++i) view(0);
   message("(ok change_player_type 3 4)");

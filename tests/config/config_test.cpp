@@ -221,7 +221,7 @@ const FileCase kFileCases[] = {
     // A choice key's illegal line also names the words the key takes, before
     // the line end (also for a last line without one, or a CR-LF line).
     {"choice word unknown", "statistics_mode exactly\n", mode_illegal("statistics_mode exactly"),
-     [](const TConfig& c) { EXPECT_EQ(statistics_classic, c.statistics_mode); }},
+     [](const TConfig& c) { EXPECT_EQ(statistics_exact, c.statistics_mode); }},
     {"choice word missing", "statistics_mode exact\nstatistics_mode", "   illegal line : statistics_mode" + kModeNote,
      [](const TConfig& c) { EXPECT_EQ(statistics_exact, c.statistics_mode); }},
     {"choice word of a CR-LF line", "statistics_mode Exact\r\n", mode_illegal("statistics_mode Exact"), nullptr},
@@ -284,6 +284,7 @@ TEST_F(ConfigFile, SampleChangesNothing) {
   EXPECT_STREQ(defaults.rlog_file, config.rlog_file);
   EXPECT_STREQ(defaults.rerr_file, config.rerr_file);
   EXPECT_EQ(defaults.flush_freq, config.flush_freq);
+  EXPECT_EQ(defaults.statistics_mode, config.statistics_mode);
 }
 
 // ---------------------------------------------------------------------------
@@ -606,7 +607,7 @@ TEST(ConfigKeys, StatisticsModeTakesOneOfItsWords) {
       {"statistics_mode\n", statistics_exact, false},
   };
   TConfig config;
-  EXPECT_EQ(statistics_classic, config.statistics_mode);
+  EXPECT_EQ(statistics_exact, config.statistics_mode);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     std::string text = c.line;

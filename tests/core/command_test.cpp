@@ -47,7 +47,7 @@ TEST_F(Commands, EveryCommandIsOneDatagramWithItsZeroByte) {
   std::snprintf(core_.info->our_team_name, sizeof core_.info->our_team_name, "%s", "Kolvado");
   std::snprintf(core_.info->their_team_name, sizeof core_.info->their_team_name, "%s", "Opponent");
   const CommandCase cases[] = {
-      {"init", [](TCore& c) { return c.init(); }, "(init Kolvado (version 8.05))"},
+      {"init", [](TCore& c) { return c.init(); }, "(init Kolvado (version 14))"},
       {"eye on", [](TCore& c) { return c.switch_eye(eye_on); }, "(eye on)"},
       {"eye off", [](TCore& c) { return c.switch_eye(eye_off); }, "(eye off)"},
       {"look", [](TCore& c) { return c.look(); }, "(look)"},
@@ -80,7 +80,7 @@ TEST_F(Commands, EveryCommandIsOneDatagramWithItsZeroByte) {
 TEST_F(Commands, OfflineInitCarriesNoTeamName) {
   core_.offline = true;
   EXPECT_EQ(0, core_.init());
-  EXPECT_EQ(with_zero("(init (version 8.05))"), next());
+  EXPECT_EQ(with_zero("(init (version 14))"), next());
 }
 
 // The trainer names the team of the player whose type changes: the name as
@@ -209,7 +209,7 @@ TEST(Link, LongDatagramIsCutAtTheBufferSize) {
   link.port = server.port();
   link.init_connection();
   ASSERT_GE(link.sock, 0);
-  link.send_message("(init Kolvado (version 8.05))");
+  link.send_message("(init Kolvado (version 14))");
   Datagram d;
   ASSERT_TRUE(server.receive(&d, 2.0));
   // Two long ones: each is cut, the first one cut is said on standard

@@ -38,7 +38,7 @@ TEST(CoachRun, HandshakeGoesToTheNewPortAndEndsBySilence) {
   coach.start();
   Datagram init;
   ASSERT_TRUE(server.await_init(&init));
-  EXPECT_EQ(with_zero("(init Kolvado (version 8.05))"), init.bytes);
+  EXPECT_EQ(with_zero("(init Kolvado (version 14))"), init.bytes);
   EXPECT_EQ(server.port(), init.local_port);
   Datagram eye;
   ASSERT_TRUE(server.receive_until("(eye", &eye, 5.0));
@@ -92,7 +92,7 @@ TEST(CoachRun, OfflineInitCarriesNoTeamName) {
   coach.start({"-offline"});
   Datagram init;
   ASSERT_TRUE(server.await_init(&init, "(init ok)"));
-  EXPECT_EQ(with_zero("(init (version 8.05))"), init.bytes);
+  EXPECT_EQ(with_zero("(init (version 14))"), init.bytes);
   EXPECT_EQ(0, coach.wait(10.0));
 }
 
@@ -165,7 +165,7 @@ TEST(CoachRun, PortAndTeamNameFromTheConfigurationFile) {
   coach.start();
   Datagram init;
   ASSERT_TRUE(server->await_init(&init));
-  EXPECT_EQ(with_zero("(init MyTeam (version 8.05))"), init.bytes);
+  EXPECT_EQ(with_zero("(init MyTeam (version 14))"), init.bytes);
   EXPECT_EQ(6010, init.local_port);
   ASSERT_TRUE(server->receive_until("(eye on)", nullptr, 5.0));
   server->send(kView);

@@ -20,6 +20,9 @@
 
 namespace {
 
+// The scripted views are those of client version 8.05: the classic mode's.
+const std::string kClassic = "statistics_mode classic\n";
+
 using passage::Script;
 using passage::Step;
 
@@ -44,7 +47,7 @@ Coach_Run play(const Script& script, size_t steps, const After_View& after_view,
          const std::string& extra_conf = "") {
   Coach_Run run;
   StandInServer server;
-  const std::string conf = conf_for(server.port(), extra_conf);
+  const std::string conf = conf_for(server.port(), kClassic + extra_conf);
   CoachProcess coach(conf.c_str());
   coach.start();
   if (!server.await_init(nullptr, "(init l ok)") || !server.receive_until("(eye on)", nullptr, 5.0)) {
@@ -251,7 +254,7 @@ TEST(Faults, RandomTextsOnEveryReaderChangeNoFigure) {
 // answered at once, not only when the next datagram arrives.
 TEST(Faults, EmptyDatagramHoldsNothingBack) {
   StandInServer server;
-  const std::string conf = conf_for(server.port());
+  const std::string conf = conf_for(server.port(), kClassic);
   CoachProcess coach(conf.c_str());
   coach.start();
   ASSERT_TRUE(server.await_init(nullptr, "(init l ok)"));
@@ -358,7 +361,7 @@ TEST(Faults, StatisticsModeOnTheCommandLine) {
     EXPECT_EQ(coach.stderr_text().find("unknown word"), std::string::npos) << coach.stderr_text();
   }
   StandInServer server;
-  CoachProcess coach(conf_for(server.port()).c_str());
+  CoachProcess coach(conf_for(server.port(), kClassic).c_str());
   coach.start({"--statistics-mode", "exakt"});
   EXPECT_EQ(2, coach.wait(10.0));
   EXPECT_EQ(coach.stderr_text(), "coach: --statistics-mode takes classic or exact\n");

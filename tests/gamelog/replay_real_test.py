@@ -81,7 +81,8 @@ def main():
     for name in ("RCSSSERVER", "SAMPLE_PLAYER", "SAMPLE_PLAYER_DIR"):
         env.pop(name, None)
     os.makedirs(args.work, exist_ok=True)
-    status, run, output = real.play(args, env, "match", "--cycles", str(args.cycles))
+    # The classic estimator, whose figures the replay must give exactly.
+    status, run, output = real.play(args, env, "match", "--cycles", str(args.cycles), "--statistics-mode", "classic")
     rcg = os.path.join(run, "match.rcg")
     live = os.path.join(run, "coach")
     if status != 0 or not os.path.exists(rcg):
@@ -94,8 +95,8 @@ def main():
     out = os.path.join(args.work, "offline")
     shutil.rmtree(out, ignore_errors=True)
     coach = os.path.join(os.path.abspath(args.build), "src", "core", "coach")
-    # The live coach ran the classic estimator (its default), which a game
-    # log gets only when asked for.
+    # The live coach ran the classic estimator, which a game log gets only
+    # when asked for.
     done = subprocess.run([coach, "--log", rcg, "--team", team, "-o", out, "--no-page", "--statistics-mode", "classic"],
                           cwd=live, capture_output=True, text=True, timeout=120)
     if done.returncode != 0:

@@ -32,9 +32,17 @@ inline std::unique_ptr<char[]> exact_copy(const std::string& text) {
   return copy;
 }
 
+// Settings of the classic statistics mode, whose views are those of client
+// version 8.05; the readers of the exact mode's views have their own tests.
+inline TConfig* classic_config() {
+  TConfig* config = new TConfig;
+  config->statistics_mode = statistics_classic;
+  return config;
+}
+
 class ParserTest : public ::testing::Test {
  protected:
-  std::unique_ptr<TConfig> config{new TConfig};
+  std::unique_ptr<TConfig> config{classic_config()};
   std::unique_ptr<TInfo> info{new TInfo};
   int cycle = -1;
   TCoach_Parser parser{config.get(), info.get(), &cycle};

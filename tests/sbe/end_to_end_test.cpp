@@ -52,7 +52,7 @@ void play_passage(StandInServer& server, CoachProcess& coach) {
 
 TEST(EndToEnd, PassLogAndReportOfAScriptedPassage) {
   StandInServer server;
-  const std::string conf = conf_for(server.port());
+  const std::string conf = conf_for(server.port(), "statistics_mode classic\n");
   CoachProcess coach(conf.c_str());
   ASSERT_NO_FATAL_FAILURE(play_passage(server, coach));
   EXPECT_EQ(0, coach.wait(15.0));
@@ -69,7 +69,7 @@ TEST(EndToEnd, PassLogAndReportOfAScriptedPassage) {
 
 TEST(EndToEnd, WithoutTheDatacompFolderTheCoachSaysSoAndRunsOn) {
   StandInServer server;
-  const std::string conf = conf_for(server.port());
+  const std::string conf = conf_for(server.port(), "statistics_mode classic\n");
   CoachProcess coach(conf.c_str(), false);
   ASSERT_NO_FATAL_FAILURE(play_passage(server, coach));
   EXPECT_EQ(0, coach.wait(15.0));

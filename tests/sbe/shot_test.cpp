@@ -247,10 +247,11 @@ struct Rewrite_Case {
 
 TEST(Shots, StoppedByAFieldPlayerWhoKicksBecomesAPass) {
   const Rewrite_Case cases[] = {
-      {"their shot stopped by our 5", false, O(5, -45, 0.5f), 1, 0, 0, 0, 0, pass_to_ours},
+      // Counted for the shooter's team, as every pass is counted for its sender's.
+      {"their shot stopped by our 5", false, O(5, -45, 0.5f), 0, 0, 1, 0, 0, pass_to_ours},
       {"their shot stopped by their 7", false, T(7, -45, 0.5f), 0, 0, 1, 1, 1, pass_to_theirs},
       {"our shot stopped by our 7", true, O(7, 45, 0.5f), 1, 1, 0, 0, 1, pass_to_ours},
-      {"our shot stopped by their 4", true, T(4, 45, 0.5f), 0, 0, 1, 0, 0, pass_to_theirs},
+      {"our shot stopped by their 4", true, T(4, 45, 0.5f), 1, 0, 0, 0, 0, pass_to_theirs},
   };
   for (const Rewrite_Case& c : cases) {
     Sbe_Scenario s;
@@ -286,14 +287,138 @@ TEST(Shots, StoppedByAFieldPlayerWhoKicksBecomesAPass) {
 }
 
 TEST(Shots, PendingShotKeepsAKickFromOpeningAPass) {
+  // A kick with nobody at the ball before or after leaves the shot pending
+  // and opens no pass.
+  Sbe_Scenario s;
+  s.feed(our_shot());
+  s.feed({{3, nullptr, 44.85f, 0, 2.35f, 0, {}}, {4, nullptr, 46.5f, 1, 1.0f, 1.0f, {}}});
+  EXPECT_TRUE(s.sbe->shoot_pending);
+  EXPECT_FALSE(s.sbe->pass_pending);
+}
+
+TEST(Shots, ATakerOfTheThrowInWhoPlaysTheBallAwayAtOnceEndsThePendingShot) {
   Sbe_Scenario s;
   s.feed(our_shot());
   s.feed({{3, "kick_in_r", 44.85f, 34, 0, 0, {}},
           {4, "play_on", 44.85f, 34, 0, 0, {T(4, 44.85f, 34.5f)}},  // their 4 takes the throw-in: no kick yet
           {5, nullptr, 44.85f, 32, 0, -2, {T(4, 44.85f, 34.5f)}}});  // and throws it away from himself
-  EXPECT_TRUE(s.sbe->shoot_pending);
-  EXPECT_FALSE(s.sbe->pass_pending);
-  EXPECT_EQ(s.sbe->their_players[4].get_sent_passes_count(), 0);
+  // The shot is a pass of our 9 to their 4, who opened a pass of his own.
+  EXPECT_FALSE(s.sbe->shoot_pending);
+  EXPECT_EQ(s.sbe->our_players[9].get_shoot_count(), 0);
+  ASSERT_EQ(s.sbe->our_players[9].get_sent_passes_count(), 1);
+  EXPECT_EQ(s.sbe->our_players[9].get_sent_pass(0)->outcome, pass_to_theirs);
+  EXPECT_EQ(s.sbe->our_stats.pass_count(), 1);
+  EXPECT_EQ(s.sbe->their_stats.pass_count(), 0);
+  EXPECT_TRUE(s.sbe->pass_pending);
+  EXPECT_EQ(s.sbe->their_players[4].get_sent_passes_count(), 1);
+}
+
+// A slow kick along the goal line from the goal area passes the shot tests;
+// the kicker who plays the ball again made a dribble (no completed pass to
+// himself), and a second such kick is a shot of its own, the first no longer
+// open.
+TEST(Shots, BackAtTheShooterIsADribbleAndNoShotStaysOpen) {
+  struct Case {
+    const char* name;
+    bool keeps_it;  // the ball still at his feet when he plays it again
+  };
+  for (const Case c : {Case{"at his feet", true}, Case{"played away at once", false}}) {
+    Sbe_Scenario s;
+    // Their 9 at the goal line, at (-51, 24.5): we play on the left.
+    s.feed({{1, "play_on", -51, 24.5f, 0, 0, {T(9, -51, 25)}},
+            {2, nullptr, -51.05f, 23.5f, -0.05f, -1.0f, {T(9, -51, 25)}}});
+    ASSERT_TRUE(s.sbe->shoot_pending) << c.name;
+    if (c.keeps_it)
+      s.feed({{3, nullptr, -51.1f, 22.56f, -0.047f, -0.94f, {T(9, -51, 22.8f)}},
+              {4, nullptr, -51.15f, 21.56f, -0.05f, -1.0f, {T(9, -51, 22.2f)}}});
+    else
+      s.feed({{3, nullptr, -51.1f, 22.56f, -0.047f, -0.94f, {T(9, -51, 23)}},
+              {4, nullptr, -51.15f, 21.0f, -0.05f, -1.56f, {T(9, -51, 23)}}});
+    const Player_Info& nine = s.sbe->their_players[9];
+    EXPECT_EQ(s.sbe->their_stats.pass_count(), 0) << c.name;
+    EXPECT_EQ(s.sbe->their_stats.success_pass_count(), 0) << c.name;
+    EXPECT_EQ(nine.get_sent_passes_count(), 0) << c.name;
+    EXPECT_EQ(nine.get_success_passes_count(), 0) << c.name;
+    EXPECT_EQ(s.sbe->their_stats.dribble_count(), 1) << c.name;
+    ASSERT_EQ(nine.get_dribble_count(), 1) << c.name;
+    EXPECT_EQ(nine.get_dribble(0)->get_start_point(), TPoint(-51, 24.5f)) << c.name;
+    // At most the newest shot is unresolved.
+    int open = 0;
+    for (int i = 0; i < nine.get_shoot_count(); ++i) open += nine.get_shoot(i)->outcome == shoot_unresolved ? 1 : 0;
+    EXPECT_LE(open, 1) << c.name;
+    EXPECT_EQ(open == 1, s.sbe->shoot_pending) << c.name;
+  }
+}
+
+struct Goal_Case {
+  const char* name;
+  std::vector<View_Row> rows;  // from cycle 1; the goal is announced after them
+  const char* goal;
+  int our_goaled, their_goaled;
+  int shooter;  // of the scored shot, 0 for none
+  float start_x;
+};
+
+// Every goal is a scored shot of the team's player who kicked the ball last,
+// from where he had it; an own goal gives none (as the exact mode counts it).
+TEST(Shots, EveryGoalIsAScoredShot) {
+  const Goal_Case cases[] = {
+      {"a kick from the goal line that opened a pass",
+       {{1, "play_on", 51, 8, 0, 0, {O(10, 51, 8.5f)}},
+        {2, nullptr, 51.3f, 7, 0.3f, -1.0f, {O(10, 51, 8.5f)}},
+        {3, nullptr, 51.58f, 6.06f, 0.28f, -0.94f, {}},
+        {4, nullptr, 51.85f, 5.18f, 0.26f, -0.88f, {}}},
+       "goal_l_1", 1, 0, 10, 51},
+      {"a kick that left the ball at his feet, then it rolls in",
+       {{1, "play_on", 50, 0, 0, 0, {O(7, 49.5f, 0)}},
+        {2, nullptr, 50.3f, 0, 0.3f, 0, {O(7, 49.6f, 0)}},
+        {3, nullptr, 50.582f, 0, 0.282f, 0, {O(7, 49.4f, 0)}},
+        {4, nullptr, 50.847f, 0, 0.265f, 0, {}}},
+       "goal_l_1", 1, 0, 7, 50.0f},
+      {"a kick that opened a pass, with a pass of the other team's before it",
+       {{1, "play_on", 45, 0, 0, 0, {T(6, 45, 0.5f)}},
+        {2, nullptr, 46, 0, 1.0f, 0, {T(6, 45, 0.5f)}},
+        {3, nullptr, 46.94f, 0, 0.94f, 0, {}},
+        {4, nullptr, 47.82f, 0, 0.88f, 0, {O(7, 48, 0.5f)}},
+        {5, nullptr, 48.7f, 0.8f, 0.88f, 0.8f, {O(7, 48, 0.5f)}},
+        {6, nullptr, 49.53f, 1.55f, 0.83f, 0.75f, {}}},
+       "goal_l_1", 1, 0, 7, 47.82f},
+      {"a shot that went past their goalie untouched",
+       {{1, "play_on", 40, 0, 0, 0, {O(9, 40, 0.5f)}},
+        {2, nullptr, 42.5f, 0, 2.5f, 0, {O(9, 40, 0.5f)}},
+        {3, nullptr, 44.85f, 0, 2.35f, 0, {TG(1, 45, 0.3f)}},
+        {4, nullptr, 47.06f, 0, 2.209f, 0, {TG(1, 45, 0.3f)}}},
+       "goal_l_1", 1, 0, 9, 40},
+      {"an own goal of their 3",
+       {{1, "play_on", 50, 5, 0, 0, {T(3, 50, 5.5f)}},
+        {2, nullptr, 50.5f, 4.5f, 0.5f, -0.5f, {T(3, 50, 5.5f)}},
+        {3, nullptr, 50.97f, 4.03f, 0.47f, -0.47f, {}}},
+       "goal_l_1", 0, 0, 0, 0},
+  };
+  for (const Goal_Case& c : cases) {
+    Sbe_Scenario s;
+    s.feed(c.rows);
+    const int next = static_cast<int>(c.rows.size()) + 1;
+    s.feed({next, c.goal, 52.6f, 4, 0.2f, -0.5f, {}});
+    s.feed({next + 1, nullptr, 52.6f, 4, 0, 0, {}});  // the goal seen again changes nothing
+    EXPECT_EQ(s.sbe->our_stats.goaled_shoot_count(), c.our_goaled) << c.name;
+    EXPECT_EQ(s.sbe->their_stats.goaled_shoot_count(), c.their_goaled) << c.name;
+    EXPECT_EQ(s.sbe->our_stats.caught_shoot_count() + s.sbe->their_stats.caught_shoot_count(), 0) << c.name;
+    EXPECT_FALSE(s.sbe->shoot_pending) << c.name;
+    if (c.shooter == 0) {
+      for (int i = 1; i <= 11; ++i) EXPECT_EQ(s.sbe->our_players[i].get_shoot_count(), 0) << c.name;
+      continue;
+    }
+    const Player_Info& p = s.sbe->our_players[c.shooter];
+    ASSERT_EQ(p.get_shoot_count(), 1) << c.name;
+    const Shoot_Info* shot = p.get_shoot(0);
+    EXPECT_EQ(shot->outcome, shoot_goaled) << c.name;
+    EXPECT_FLOAT_EQ(shot->get_start_point().x, c.start_x) << c.name;
+    EXPECT_EQ(shot->end_cycle, next) << c.name;
+    // The kick is the shot, not a pass stopped by the goal.
+    EXPECT_EQ(p.get_sent_passes_count(), 0) << c.name;
+    EXPECT_EQ(s.sbe->our_stats.pass_count(), 0) << c.name;
+  }
 }
 
 TEST(Shots, RewriteThenAPassOfTheLastHandlerThenAnother) {

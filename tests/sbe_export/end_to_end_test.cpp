@@ -35,7 +35,7 @@ bool exists(const std::string& path) {
 
 TEST(ExportEndToEnd, TheCoachWritesBothFilesAfterTheReport) {
   StandInServer server;
-  const std::string conf = conf_for(server.port(), "export_stats on\n");
+  const std::string conf = conf_for(server.port(), "statistics_mode classic\nexport_stats on\n");
   CoachProcess coach(conf.c_str());
   play_passage(&coach, &server);
 
@@ -68,7 +68,7 @@ TEST(ExportEndToEnd, TheCoachWritesBothFilesAfterTheReport) {
 
 TEST(ExportEndToEnd, OffByDefaultNothingIsWritten) {
   StandInServer server;
-  const std::string conf = conf_for(server.port());
+  const std::string conf = conf_for(server.port(), "statistics_mode classic\n");
   CoachProcess coach(conf.c_str());
   play_passage(&coach, &server);
   EXPECT_FALSE(exists(coach.dir() + "/datacomp/events.csv"));
@@ -81,7 +81,7 @@ TEST(ExportEndToEnd, OffByDefaultNothingIsWritten) {
 // The files asked for are missing: the run ends as usual, but fails.
 TEST(ExportEndToEnd, WithoutTheFolderOneLineSaysSoAndTheRunFails) {
   StandInServer server;
-  const std::string conf = conf_for(server.port(), "export_stats on\n");
+  const std::string conf = conf_for(server.port(), "statistics_mode classic\nexport_stats on\n");
   CoachProcess coach(conf.c_str(), false);
   play_passage(&coach, &server, 1);
   EXPECT_EQ(coach.stderr_text(),

@@ -123,6 +123,46 @@ TEST(EventTable, EachShotOutcomeHasItsType) {
   }
 }
 
+// One definition of a team's pass count: the report's counter is the number
+// of the team's pass rows, and its completed passes those with success 1;
+// a shot played on by a field player is a pass row of the shooter's team,
+// and one back at the shooter a dribble row.
+TEST(EventTable, PassCountersAreTheRowsOfEachTeam) {
+  Sbe_Scenario s;
+  s.feed({// Our 10 shoots; their 3 stops the ball and plays it on.
+          {40, "play_on", 40, 0, 0, 0, {O(10, 40, 0.5f)}},
+          {41, nullptr, 42.5f, 0, 2.5f, 0, {O(10, 40, 0.5f)}},
+          {42, nullptr, 44.85f, 0, 0, 0, {T(3, 44.85f, 0.5f)}},
+          {43, nullptr, 43.85f, 0, -1, 0, {T(3, 44.85f, 0.5f)}},
+          // The ball reaches their 5, who shoots along the goal line and
+          // plays the ball again himself.
+          {44, nullptr, 42.91f, 0, -0.94f, 0, {T(5, 42.9f, 0.5f)}},
+          {50, nullptr, -51, 24.5f, 0, 0, {T(5, -51, 25)}},
+          {51, nullptr, -51.05f, 23.5f, -0.05f, -1.0f, {T(5, -51, 25)}},
+          {52, nullptr, -51.1f, 22.56f, -0.047f, -0.94f, {T(5, -51, 22.8f)}},
+          {53, nullptr, -51.15f, 21.56f, -0.05f, -1.0f, {T(5, -51, 22.2f)}}});
+  const std::vector<Export_Event> events = collect_events(*s.sbe, s.info);
+  int rows[2] = {0, 0}, completed[2] = {0, 0}, dribbles[2] = {0, 0};
+  for (const Export_Event& e : events) {
+    const int team = e.side1 == s.info.side ? 0 : 1;
+    if (std::string(e.type) == "pass") {
+      ++rows[team];
+      if (e.success) ++completed[team];
+      EXPECT_FALSE(e.has_second && e.side2 == e.side1 && e.unum2 == e.unum1) << "a completed pass to himself";
+    }
+    if (std::string(e.type) == "dribble") ++dribbles[team];
+  }
+  EXPECT_EQ(rows[0], 1);
+  EXPECT_EQ(rows[1], 1);
+  EXPECT_EQ(dribbles[1], 1);
+  const Team_Info* stats[2] = {&s.sbe->our_stats, &s.sbe->their_stats};
+  for (int team = 0; team < 2; ++team) {
+    EXPECT_EQ(stats[team]->pass_count(), rows[team]) << team;
+    EXPECT_EQ(stats[team]->success_pass_count(), completed[team]) << team;
+    EXPECT_EQ(stats[team]->dribble_count(), dribbles[team]) << team;
+  }
+}
+
 TEST(Summary, ParsesAndMatchesTheReport) {
   Sbe_Scenario s;
   s.feed(passage());

@@ -121,7 +121,8 @@ def run_match(build_dir, work_dir, seed, cycles=None, record=None, sample_every=
     reader.start()
 
     with open(os.path.join(work_dir, "coach.conf"), "w") as conf:
-        conf.write("server 127.0.0.1\nport %d\nexport_stats on\n" % port)
+        # The classic estimator, whose figures these practice matches measure.
+        conf.write("server 127.0.0.1\nport %d\nexport_stats on\nstatistics_mode classic\n" % port)
     out_path = os.path.join(work_dir, "coach.out")
     err_path = os.path.join(work_dir, "coach.err")
     with open(out_path, "w") as out, open(err_path, "w") as err:
