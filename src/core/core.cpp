@@ -8,7 +8,6 @@
 #include <string>
 
 #include "export.h"
-#include "page.h"
 
 TCore::TCore(TTransfer* link)
     : server_alive(true),
@@ -77,32 +76,6 @@ void TCore::make_statistics(const char* pass_log_path) {
     sbe->log_file = nullptr;
   }
   exact_sbe = new TSBE_Exact(this, info, &cycle, log_open ? pass_log_path : nullptr);
-}
-
-void TCore::report_statistics(const char* folder) {
-  Statistics_View view;
-  if (exact_sbe != nullptr) {
-    exact_sbe->log_report(true);
-    view = statistics_view(*exact_sbe);
-  } else {
-    sbe->log_report(true);
-    view = statistics_view(*sbe);
-  }
-  if (export_statistics(view, this, *info, folder) && export_stats) {
-    // The match page beside the export, said in one line as well.
-    const std::string page_path = std::string(folder) + "/" + page::kPageFile;
-    std::string error;
-    const bool written = page::write_match_page(view, *this, *info, folder, &error);
-    const std::string line = written ? "Match page written: " + page_path
-                                     : "Match page not written: cannot write " + page_path + ": " + error;
-    rlog(line.c_str(), true);
-    if (!written) {
-      std::fprintf(stderr, "coach: cannot write %s: %s\n", page_path.c_str(), error.c_str());
-      note_output_failure(page_path, error);
-    }
-  }
-  types.write_report(folder);
-  if (follows_types()) report_opponent_types(folder);
 }
 
 // Report lines:

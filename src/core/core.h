@@ -71,10 +71,8 @@ class TCore : public TConfig {
   // estimator, which takes over the classic one's pass log (reopened at
   // pass_log_path; none when that could not be opened, or null).
   void make_statistics(const char* pass_log_path = "./datacomp/coachlog");
-  // The end-of-run report and the export (into folder) of the estimator in
-  // use; when the opponents' types are followed, their part of the report
-  // and, with export_stats on, folder/opponent_types.json.
-  void report_statistics(const char* folder = "./datacomp");
+  // When the opponents' types are followed: their part of the end-of-run
+  // report and, with export_stats on, folder/opponent_types.json.
   void report_opponent_types(const char* folder);
   // The client version of the init command: 8.05, or 14 in the exact
   // statistics mode (the views then say who kicked, tackled or fouled).

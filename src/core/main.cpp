@@ -9,6 +9,7 @@
 
 #include "core.h"
 #include "export.h"
+#include "finish.h"
 #include "replay.h"
 
 TTransfer* net = nullptr;
@@ -140,10 +141,10 @@ int main(int argc, char** argv) {
   sigaddset(&both, SIGALRM);
   sigprocmask(SIG_BLOCK, &both, nullptr);
 
-  core->log_world_summary();
-  core->report_statistics();
-  core->close_world_dump();
-  core->close_pass_log();
+  Finish_Steps steps;
+  steps.page = core->export_stats;
+  steps.say_page = true;
+  finish_run(core, steps);
   core->rlog("server died!", true);
   core->rlog("Shutting down the Coach...", true);
   core->save_log = false;

@@ -1,0 +1,26 @@
+// The end of a run, live or replayed: the estimator's report, the
+// statistics export, the match page, the player types' reports, then the
+// world dump and the pass log closed, always in this order.
+#ifndef COACH_RUNNER_FINISH_H
+#define COACH_RUNNER_FINISH_H
+
+#include <functional>
+
+#include "core.h"
+#include "export.h"
+
+struct Finish_Steps {
+  // Where the export, the page and the types' files go.
+  const char* folder = "./datacomp";
+  // The match page, when the export was written.
+  bool page = true;
+  // A report line says whether the page was written.
+  bool say_page = false;
+  // Once the reports are done, before the world dump and the pass log
+  // close: what the caller adds of its own.
+  std::function<void(const Statistics_View&)> before_close;
+};
+
+void finish_run(TCore* core, const Finish_Steps& steps);
+
+#endif

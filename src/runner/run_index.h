@@ -1,0 +1,30 @@
+// The tournament index of the offline run: a match's figures as its worker
+// tells them, and the index of every match, written whole.
+#ifndef COACH_RUNNER_RUN_INDEX_H
+#define COACH_RUNNER_RUN_INDEX_H
+
+#include <string>
+#include <vector>
+
+#include "export.h"
+#include "result_folders.h"
+#include "tournament.h"
+
+namespace runner {
+
+// The match's key figures for the tournament index, from the export's
+// events and the estimator's possession counters; left team first.
+tournament::Match_Row index_figures(const Statistics_View& view, const TInfo& info, const char* mode);
+
+// Takes the lines a worker sent on its channel: why its match failed
+// ("F REASON") and its figures ("R FIGURES").
+void take_lines(const std::string& text, Match_Job* job);
+
+// The tournament index in the output folder: every match a row, in the
+// order of the inputs, the inputs that are not there at the end.
+bool write_index(const std::string& out, const std::vector<Match_Job>& jobs, const std::vector<std::string>& missing,
+                 std::string* problem);
+
+}  // namespace runner
+
+#endif
