@@ -55,8 +55,9 @@ def batch(coach, logs, count, suffix, work):
     folder = os.path.join(work, "batch-" + suffix)
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
+    # Copies, not links: the coach reads a file given twice (by any name) once.
     for i in range(count):
-        os.symlink(logs[i % len(logs)], os.path.join(folder, "m%03d.rcg%s" % (i, suffix)))
+        shutil.copyfile(logs[i % len(logs)], os.path.join(folder, "m%03d.rcg%s" % (i, suffix)))
     out = os.path.join(work, "batch-out-" + suffix)
     shutil.rmtree(out, ignore_errors=True)
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
