@@ -15,8 +15,7 @@
 
 namespace Coach2002 {
 
-// Uniform numbers 1 to 11 index every per-player array; entry 0 is unused.
-const int kTeamSlots = 12;
+using ::kTeamSlots;
 
 // ---- The worth model.
 

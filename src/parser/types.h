@@ -5,6 +5,7 @@
 #define COACH_TYPES_H
 
 #include "geometry.h"
+#include "player_physics.h"
 
 // Every text copied out of a server message can hold a whole message.
 const int kMessageSize = 8192;
@@ -109,10 +110,18 @@ struct Player_Type_Info {
   float kick_power_rate = 0.027f;
   float foul_detect_probability = 0.5f;
   float catchable_area_l_stretch = 1.0f;
+
+  // The figures derived from the values (player_physics.h).
+  float kickable_area(float ball_size) const { return ::kickable_area(player_size, kickable_margin, ball_size); }
+  float full_dash_rate() const { return ::full_dash_rate(dash_power_rate, effort_max); }
+  float real_top_speed(float maxpower) const {
+    return ::real_top_speed(player_speed_max, maxpower, dash_power_rate, effort_max, player_decay);
+  }
 };
 
-// Room for the player types the server announces (it has 18).
-const int kMaxPlayerTypes = 32;
+// Uniform numbers 1 to 11 index every per-player array of a team; entry 0
+// is unused.
+const int kTeamSlots = 12;
 
 // The server parameters the statistics of the exact mode and the coach's
 // messages need, with the
@@ -149,6 +158,9 @@ struct Server_Param_Info {
   int freeform_send_period = 20;
   int say_coach_cnt_max = 128;
   int say_coach_msg_size = 128;
+
+  // The default type's kickable area.
+  float kickable_area() const { return ::kickable_area(player_size, kickable_margin, ball_size); }
 };
 
 class Ball_Info {
@@ -169,8 +181,8 @@ class TInfo {
   char hear_message[kMessageSize];
   int hear_sender;
   float hear_direction;
-  World_Player_Info teammates[12];  // by uniform number 1..11; entry 0 unused
-  World_Player_Info opponents[12];
+  World_Player_Info teammates[kTeamSlots];  // by uniform number 1..11; entry 0 unused
+  World_Player_Info opponents[kTeamSlots];
   Ball_Info ball;
   Team_Side side;
   int message_kind;

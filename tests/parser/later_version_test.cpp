@@ -120,7 +120,7 @@ TEST_F(LaterVersionTest, TypeChangesOutsideTheTableChangeNothingOrLeaveItUnknown
   parse("(change_player_type 4 goalie)");
   EXPECT_EQ(-1, info->teammates[4].player_type);
   EXPECT_EQ(3, info->teammates[4].type_changes);
-  parse("(player_type (id 40)(kickable_margin 0.6))");
+  parse("(player_type (id " + std::to_string(kMaxPlayerTypes) + ")(kickable_margin 0.6))");
   parse("(player_type (id -1)(kickable_margin 0.6))");
   EXPECT_EQ(0, info->player_type_count);
 }
