@@ -163,6 +163,22 @@ struct Server_Param_Info {
   float kickable_area() const { return ::kickable_area(player_size, kickable_margin, ball_size); }
 };
 
+// What the last message said about a change of player type, as the parser
+// read it; kind type_news_none after every other message. Uniform number
+// and type are the message's numbers, unchecked.
+enum Type_News_Kind {
+  type_news_none = 0,
+  type_news_accepted,  // (ok change_player_type UNUM TYPE): our change went through
+  type_news_refused,   // (warning WORD) or (error WORD) with a refusal of a type change
+  type_news_changed    // (change_player_type UNUM TYPE): our player UNUM is now of type TYPE
+};
+struct Type_News {
+  Type_News_Kind kind = type_news_none;
+  int unum = 0;
+  int type = 0;
+  const char* refusal = nullptr;  // the server's word (type_news_refused)
+};
+
 class Ball_Info {
  public:
   TPoint pos;
@@ -199,8 +215,13 @@ class TInfo {
   Server_Param_Info server_params;
   Player_Type_Info player_types[kMaxPlayerTypes];
   int player_type_count;
-  // The (player_param ...) message came (its values are in the settings).
+  // The (player_param ...) message came (its values are in the settings),
+  // one named pt_max, and a (player_type ...) came without its (id N).
   bool player_params_received;
+  bool pt_max_named;
+  bool type_without_id;
+  // The last message's news of a type change.
+  Type_News type_news;
   // Goalie catches the referee announced (goalie_catch_ball_l/r) and the
   // side of the latest: a catch and the free kick that follows it often
   // come between two views.
