@@ -166,7 +166,7 @@ void TOpponent_Types::read_decays() {
   for (int t = 0; t < type_count_; ++t) {
     const Player_Type_Info& type = info_->player_types[t];
     if (!type.known) continue;
-    announced_ |= 1u << t;
+    announced_ |= std::uint64_t{1} << t;
     const double decay = type.player_decay;
     const double e = print_error(decay);
     decay_low_[t] = decay - e;
@@ -193,9 +193,9 @@ void TOpponent_Types::observe(Opponent* o, TPoint from, TPoint to, TPoint veloci
   if (!bounded || low > high) return;
 
   if (decay_types_ != info_->player_type_count) read_decays();
-  std::uint32_t fitting = 0;
+  std::uint64_t fitting = 0;
   for (int t = 0; t < type_count_; ++t)
-    fitting |= static_cast<std::uint32_t>(decay_high_[t] >= low && decay_low_[t] <= high) << t;
+    fitting |= static_cast<std::uint64_t>(decay_high_[t] >= low && decay_low_[t] <= high) << t;
   // Nothing fits: the server did more than move and decay him.
   // Everything fits: the step says nothing.
   if (fitting == 0 || fitting == announced_) return;
@@ -205,26 +205,26 @@ void TOpponent_Types::observe(Opponent* o, TPoint from, TPoint to, TPoint veloci
     return;
   }
   ++o->observations;
-  const std::uint32_t contradicted = announced_ & ~fitting;
+  const std::uint64_t contradicted = announced_ & ~fitting;
   for (int t = 0; t < type_count_; ++t)
     o->contradictions[t] = static_cast<std::uint16_t>(o->contradictions[t] + (contradicted >> t & 1u));
 }
 
-std::uint32_t TOpponent_Types::taken_types() const {
+std::uint64_t TOpponent_Types::taken_types() const {
   if (config_ == nullptr || config_->pt_max != 1) return 0;
-  std::uint32_t taken = 0;
+  std::uint64_t taken = 0;
   for (int unum = 1; unum <= 11; ++unum) {
     const int type = opponents_[unum].type;
-    if (type >= 0 && type < kMaxPlayerTypes) taken |= 1u << type;
+    if (type >= 0 && type < kMaxPlayerTypes) taken |= std::uint64_t{1} << type;
   }
-  if (config_->allow_mult_default_type) taken &= ~1u;
+  if (config_->allow_mult_default_type) taken &= ~std::uint64_t{1};
   return taken;
 }
 
-bool TOpponent_Types::decide(Opponent* o, std::uint32_t taken, int cycle) {
+bool TOpponent_Types::decide(Opponent* o, std::uint64_t taken, int cycle) {
   if (o->type >= 0 || o->observations < kMinObservations) return false;
   if (decay_types_ != info_->player_type_count) read_decays();
-  const std::uint32_t candidates = announced_ & ~taken;
+  const std::uint64_t candidates = announced_ & ~taken;
   int best = -1;
   int best_count = 0;
   int second_count = 0x7FFFFFFF;
@@ -253,7 +253,7 @@ bool TOpponent_Types::decide(Opponent* o, std::uint32_t taken, int cycle) {
 void TOpponent_Types::update(int cycle) {
   if (info_ == nullptr) return;
   const bool typed = info_->player_type_count >= 2;
-  bool observed[kTypeTableSize] = {};
+  bool observed[kTeamSlots] = {};
   for (int unum = 1; unum <= 11; ++unum) {
     const World_Player_Info& w = info_->opponents[unum];
     Opponent& o = opponents_[unum];
@@ -280,7 +280,7 @@ void TOpponent_Types::update(int cycle) {
     o.previous = w.pos;
     o.have_previous = true;
   }
-  std::uint32_t taken = 0;
+  std::uint64_t taken = 0;
   bool taken_known = false;
   for (int unum = 1; unum <= 11; ++unum) {
     if (!observed[unum]) continue;
@@ -336,7 +336,7 @@ void TType_Teller::update(int cycle) {
   if (awaiting_ > 0 && static_cast<long long>(cycle) - last_cycle_ > kReplyCycles) awaiting_ = 0;
   if (stopped_ || say_ == nullptr) return;
 
-  char want[kTypeTableSize];
+  char want[kTeamSlots];
   pt_characters(*types_, want);
   bool news = false;
   bool complete = true;

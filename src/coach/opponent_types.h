@@ -21,8 +21,8 @@
 
 namespace Coach2002 {
 
-// Uniform numbers 1..11; entry 0 unused.
-const int kTypeTableSize = 12;
+// One bit per player type in the sets of types.
+static_assert(kMaxPlayerTypes <= 64, "a set of player types is a 64-bit mask");
 
 class TOpponent_Types {
  public:
@@ -69,7 +69,7 @@ class TOpponent_Types {
   void observe(Opponent* o, TPoint from, TPoint to, TPoint velocity);
   // Makes the type of o known when the evidence is clear enough; taken is
   // the set of types no candidate for him (known for a team mate).
-  bool decide(Opponent* o, std::uint32_t taken, int cycle);
+  bool decide(Opponent* o, std::uint64_t taken, int cycle);
 
  private:
   // The announced decays with their print rounding, read again whenever
@@ -77,17 +77,17 @@ class TOpponent_Types {
   void read_decays();
   // The types found for the team, which with pt_max 1 no other player of it
   // can play.
-  std::uint32_t taken_types() const;
+  std::uint64_t taken_types() const;
 
   const TConfig* config_ = nullptr;
   const TInfo* info_ = nullptr;
   double fixed_error_ = 0.0;  // half a unit of the last decimal; 0: six digits
   int decay_types_ = -1;
   int type_count_ = 0;
-  std::uint32_t announced_ = 0;
+  std::uint64_t announced_ = 0;
   double decay_low_[kMaxPlayerTypes] = {};
   double decay_high_[kMaxPlayerTypes] = {};
-  Opponent opponents_[kTypeTableSize];
+  Opponent opponents_[kTeamSlots];
   bool news_ = false;
 };
 
@@ -131,8 +131,8 @@ class TType_Teller {
   const TOpponent_Types* types_ = nullptr;
   Say_Function say_ = nullptr;
   void* context_ = nullptr;
-  char told_[kTypeTableSize] = "-----------";    // what the players were last told
-  char before_[kTypeTableSize] = "-----------";  // what they knew before the last message
+  char told_[kTeamSlots] = "-----------";    // what the players were last told
+  char before_[kTeamSlots] = "-----------";  // what they knew before the last message
   int sent_ = 0;
   int refused_ = 0;
   int first_cycle_ = -1;

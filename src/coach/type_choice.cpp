@@ -1,21 +1,22 @@
-// Our players' types: the worth model, the roles, the server's rules of type
-// changes, and the online step that sends the changes and records the replies.
+// The choice of our own players' types by a rule, and the online step that
+// sends the changes before the first kick-off, substitutes tired players late
+// in a half and records every reply.
 #include "type_choice.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <random>
 #include <unistd.h>
 
+#include "assignment.h"
+#include "atomic_file.h"
+
 namespace Coach2002 {
 
 namespace {
+
 
 // Views in a row in which no player of ours moved before the types are
 // chosen, and the move (metres) that still counts as standing still.
@@ -29,92 +30,6 @@ const float kTiredShare = 0.5f;
 // pt_max when player_param does not name it: the server's own default (it
 // was 3 before version 12 of the server; 1 never lets a change be refused).
 const int kServerDefaultPtMax = 1;
-
-// The server's refusals of a type change; any of them answers the oldest
-// change still waiting for its reply.
-const char* const kRefusalWords[] = {
-    "cannot_sub_while_playon", "cannot_sub_while_penalty_shootouts", "no_subs_left",
-    "out_of_range_player_type", "no_left_of_that_type",              "no_such_player",
-    "max_of_that_type_on_field", "illegal_command_form",
-};
-
-bool starts_with(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
-
-// The leading integer of text (after blanks); false when there is none.
-bool read_int(const char** text, int* value) {
-  const char* p = *text;
-  while (*p == ' ') ++p;
-  char* end = nullptr;
-  const long v = std::strtol(p, &end, 10);
-  if (end == p || v < -1000000 || v > 1000000) return false;
-  *value = static_cast<int>(v);
-  *text = end;
-  return true;
-}
-
-float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-
-// Cycles in seconds of simulated time at simulator_step milliseconds a cycle
-// (100 when that is not positive); 0 to 1e9.
-int cycles_of(float seconds, float step_ms) {
-  const double step = step_ms > 0.0f ? static_cast<double>(step_ms) : 100.0;
-  const double cycles = static_cast<double>(seconds) * 1000.0 / step;
-  if (!(cycles > 0.0)) return 0;
-  return static_cast<int>(std::min(std::round(cycles), 1e9));
-}
-
-// Minimum-cost assignment of rows to distinct columns (rows <= columns):
-// the shortest augmenting path method with potentials. cost[r][c];
-// column_of[r] receives each row's column.
-void assign_min_cost(const std::vector<std::vector<double>>& cost, std::vector<int>* column_of) {
-  const int n = static_cast<int>(cost.size());
-  const int m = n > 0 ? static_cast<int>(cost[0].size()) : 0;
-  const double inf = 1e18;
-  std::vector<double> u(static_cast<size_t>(n + 1), 0.0), v(static_cast<size_t>(m + 1), 0.0);
-  std::vector<int> p(static_cast<size_t>(m + 1), 0), way(static_cast<size_t>(m + 1), 0);
-  for (int i = 1; i <= n; ++i) {
-    p[0] = i;
-    int j0 = 0;
-    std::vector<double> minv(static_cast<size_t>(m + 1), inf);
-    std::vector<bool> used(static_cast<size_t>(m + 1), false);
-    do {
-      used[static_cast<size_t>(j0)] = true;
-      const int i0 = p[static_cast<size_t>(j0)];
-      double delta = inf;
-      int j1 = 0;
-      for (int j = 1; j <= m; ++j) {
-        if (used[static_cast<size_t>(j)]) continue;
-        const double cur = cost[static_cast<size_t>(i0 - 1)][static_cast<size_t>(j - 1)] -
-                           u[static_cast<size_t>(i0)] - v[static_cast<size_t>(j)];
-        if (cur < minv[static_cast<size_t>(j)]) {
-          minv[static_cast<size_t>(j)] = cur;
-          way[static_cast<size_t>(j)] = j0;
-        }
-        if (minv[static_cast<size_t>(j)] < delta) {
-          delta = minv[static_cast<size_t>(j)];
-          j1 = j;
-        }
-      }
-      for (int j = 0; j <= m; ++j) {
-        if (used[static_cast<size_t>(j)]) {
-          u[static_cast<size_t>(p[static_cast<size_t>(j)])] += delta;
-          v[static_cast<size_t>(j)] -= delta;
-        } else {
-          minv[static_cast<size_t>(j)] -= delta;
-        }
-      }
-      j0 = j1;
-    } while (p[static_cast<size_t>(j0)] != 0);
-    do {
-      const int j1 = way[static_cast<size_t>(j0)];
-      p[static_cast<size_t>(j0)] = p[static_cast<size_t>(j1)];
-      j0 = j1;
-    } while (j0 != 0);
-  }
-  column_of->assign(static_cast<size_t>(n), -1);
-  for (int j = 1; j <= m; ++j)
-    if (p[static_cast<size_t>(j)] > 0) (*column_of)[static_cast<size_t>(p[static_cast<size_t>(j)] - 1)] = j - 1;
-}
 
 // Every type id as many times as a team may use it (at most eleven).
 std::vector<int> type_slots(const Type_Worths& worths, const Type_Rules& rules) {
@@ -154,170 +69,6 @@ const char* rule_word(int rule) {
 }
 
 }  // namespace
-
-// ---- The worth model.
-
-float real_top_speed(const Player_Type_Info& type, float maxpower) {
-  const float still = 1.0f - type.player_decay;
-  if (still <= 0.0f) return type.player_speed_max;
-  return std::min(type.player_speed_max, maxpower * type.dash_power_rate * type.effort_max / still);
-}
-
-void type_features(const Player_Type_Info& type, const Server_Param_Info& params, float features[kTypeFeatures]) {
-  const float top = real_top_speed(type, params.maxpower);
-  features[feature_speed] = top;
-  features[feature_accel] = std::min(type.player_speed_max, params.maxpower * type.dash_power_rate * type.effort_max);
-  // The dash power that holds the top speed, the stamina it drains beyond
-  // the recovery of a cycle, and the reserve above the effort threshold.
-  const float rate = type.dash_power_rate * type.effort_max;
-  const float hold = rate > 0.0f ? std::min(params.maxpower, top * (1.0f - type.player_decay) / rate) : params.maxpower;
-  const float drain = hold - type.stamina_inc_max;
-  const float reserve = params.stamina_max * (1.0f - params.effort_dec_thr) + type.extra_stamina;
-  features[feature_stamina] = drain > 0.0f ? std::min(kStaminaCyclesCap, reserve / drain) : kStaminaCyclesCap;
-  features[feature_kick_area] = type.player_size + type.kickable_margin + params.ball_size;
-  features[feature_kick_noise] = -type.kick_rand;
-  features[feature_turn] = -type.inertia_moment;
-  features[feature_catch] = type.catchable_area_l_stretch;
-}
-
-Type_Worths type_worths(const TInfo& info, const float (&weights)[kTypeRoles][kTypeFeatures]) {
-  Type_Worths w;
-  w.type_count = std::min(info.player_type_count, kMaxPlayerTypes);
-  float raw[kMaxPlayerTypes][kTypeFeatures] = {};
-  float low[kTypeFeatures];
-  float high[kTypeFeatures];
-  bool any = false;
-  for (int t = 0; t < w.type_count; ++t) {
-    if (!info.player_types[t].known) continue;
-    w.known[t] = true;
-    type_features(info.player_types[t], info.server_params, raw[t]);
-    w.speed[t] = raw[t][feature_speed];
-    for (int f = 0; f < kTypeFeatures; ++f) {
-      if (!any || raw[t][f] < low[f]) low[f] = raw[t][f];
-      if (!any || raw[t][f] > high[f]) high[f] = raw[t][f];
-    }
-    any = true;
-  }
-  for (int t = 0; t < w.type_count; ++t) {
-    if (!w.known[t]) continue;
-    for (int r = 0; r < kTypeRoles; ++r) {
-      float sum = 0.0f;
-      for (int f = 0; f < kTypeFeatures; ++f) {
-        // A spread within the rounding of the values is no spread.
-        const float span = high[f] - low[f];
-        const float size = std::max(1.0f, std::max(std::fabs(high[f]), std::fabs(low[f])));
-        const float scaled = span > 1e-4f * size ? clamp01((raw[t][f] - low[f]) / span) : 0.0f;
-        sum += weights[r][f] * scaled;
-      }
-      w.worth[r][t] = sum;
-    }
-  }
-  return w;
-}
-
-// ---- Roles.
-
-bool read_roles(const TInfo& info, Type_Role roles[kTeamSlots], float depth[kTeamSlots]) {
-  const float sign = info.side == side_left ? 1.0f : -1.0f;
-  int field[kTeamSlots];
-  int count = 0;
-  for (int u = 1; u <= 11; ++u) {
-    roles[u] = role_midfielder;
-    depth[u] = 0.0f;
-    const World_Player_Info& p = info.teammates[u];
-    if (!p.seen) continue;
-    depth[u] = sign * p.pos.x;
-    if (p.goalie) {
-      roles[u] = role_goalie;
-      continue;
-    }
-    field[count++] = u;
-  }
-  if (count < 2) return false;
-  std::stable_sort(field, field + count, [&](int a, int b) { return depth[a] < depth[b]; });
-  // Line index of each field player, from the back.
-  int line[kTeamSlots] = {};
-  int lines = 1;
-  for (int i = 1; i < count; ++i) {
-    if (depth[field[i]] - depth[field[i - 1]] > kLineGap) ++lines;
-    line[i] = lines - 1;
-  }
-  for (int i = 0; i < count; ++i) {
-    Type_Role role = role_midfielder;
-    if (lines >= 2 && line[i] == 0) role = role_defender;
-    if (lines >= 2 && line[i] == lines - 1) role = role_forward;
-    roles[field[i]] = role;
-  }
-  return true;
-}
-
-// ---- Rules.
-
-Type_Rules::Type_Rules() {
-  for (int u = 0; u < kTeamSlots; ++u) type_[u] = -1;
-}
-
-void Type_Rules::set_limits(int player_types, int subs_max, int pt_max, bool allow_mult_default_type,
-                            const Server_Param_Info& params) {
-  player_types_ = std::min(std::max(player_types, 0), kMaxPlayerTypes);
-  subs_max_ = subs_max;
-  pt_max_ = pt_max;
-  allow_mult_default_ = allow_mult_default_type;
-  // half_time is in seconds of simulated time; a negative half has no end.
-  if (params.half_time < 0.0f) {
-    normal_time_ = -1;
-  } else {
-    const double halves = static_cast<double>(cycles_of(params.half_time, params.simulator_step)) *
-                              std::max(0.0, static_cast<double>(params.nr_normal_halfs)) +
-                          static_cast<double>(cycles_of(params.extra_half_time, params.simulator_step)) *
-                              std::max(0.0, static_cast<double>(params.nr_extra_halfs));
-    normal_time_ = static_cast<int>(std::min(halves, 1e9));
-  }
-}
-
-bool Type_Rules::free_uses(int type) const {
-  if (type < 0 || type >= player_types_) return false;
-  return unlimited(type) || used_[type] < pt_max_;
-}
-
-const char* Type_Rules::refusal(int unum, bool present, int type, Play_Mode mode, int time) const {
-  if (mode == play_on) return "cannot_sub_while_playon";
-  if (normal_time_ >= 0 && time >= normal_time_) return "cannot_sub_while_penalty_shootouts";
-  if (subs_ >= subs_max_) return "no_subs_left";
-  if (type < 0 || type >= player_types_) return "out_of_range_player_type";
-  if (!unlimited(type) && used_[type] > 0 && used_[type] >= pt_max_) return "no_left_of_that_type";
-  if (unum < 1 || unum > 11 || !present) return "no_such_player";
-  if (!unlimited(type) && on_field_[type] >= pt_max_ && !(substituted_[unum] && type_[unum] == type))
-    return "max_of_that_type_on_field";
-  return nullptr;
-}
-
-void Type_Rules::changed(int unum, int type, int time) {
-  if (unum < 1 || unum > 11 || type < 0 || type >= kMaxPlayerTypes) return;
-  const int old = substituted_[unum] ? type_[unum] : -1;
-  if (old >= 0 && on_field_[old] > 0) --on_field_[old];
-  ++on_field_[type];
-  type_[unum] = type;
-  substituted_[unum] = true;
-  if (time > 0) {
-    ++subs_;
-    ++used_[type];
-  }
-}
-
-void Type_Rules::kicked_off(const int types[kTeamSlots]) {
-  for (int t = 0; t < kMaxPlayerTypes; ++t) {
-    on_field_[t] = 0;
-    used_[t] = 0;
-  }
-  for (int u = 1; u <= 11; ++u) {
-    type_[u] = types[u];
-    substituted_[u] = types[u] >= 0;
-    if (types[u] < 0 || types[u] >= kMaxPlayerTypes) continue;
-    ++on_field_[types[u]];
-    ++used_[types[u]];
-  }
-}
 
 // ---- Choices.
 
@@ -400,7 +151,7 @@ Type_Role TType_Choice::role_for_record(int unum) const {
   return unum >= 1 && unum <= 11 ? roles_[unum] : role_midfielder;
 }
 
-int TType_Choice::server_pt_max() const { return pt_max_named_ ? config_->pt_max : kServerDefaultPtMax; }
+int TType_Choice::server_pt_max() const { return info_->pt_max_named ? config_->pt_max : kServerDefaultPtMax; }
 
 void TType_Choice::set_limits() {
   rules_.set_limits(config_->player_types, config_->subs_max, server_pt_max(), config_->allow_mult_default_type != 0,
@@ -415,7 +166,7 @@ std::string TType_Choice::reason_not_chosen() const {
   if (!info_->server_params.received) return late + "before the server's server_param";
   if (!info_->player_params_received) return late + "before the server's player_param";
   if (info_->player_type_count <= 0) {
-    if (type_without_id_) return "no choice: the server's player_type messages named no type id (no (id N))";
+    if (info_->type_without_id) return "no choice: the server's player_type messages named no type id (no (id N))";
     return late + "before any player_type was announced";
   }
   bool any_known = false;
@@ -526,78 +277,65 @@ void TType_Choice::send_change(int unum, int type, bool substitution) {
   if (sent == 0) pending_.push_back(static_cast<int>(events_.size()) - 1);
 }
 
-void TType_Choice::on_message(const char* text) {
-  if (config_ == nullptr || config_->assign_types == assign_types_off) return;
+void TType_Choice::on_message(const char* /*text*/) { on_message(); }
+
+void TType_Choice::on_message() {
+  if (config_ == nullptr || config_->assign_types == assign_types_off || info_ == nullptr) return;
   const int time = cycle_ != nullptr ? *cycle_ : 0;
-  if (starts_with(text, "(ok change_player_type ")) {
-    const char* p = text + std::strlen("(ok change_player_type ");
-    int unum = 0;
-    int type = 0;
-    if (!read_int(&p, &unum) || !read_int(&p, &type)) return;
-    // The reply to the oldest matching change.
-    for (size_t i = 0; i < pending_.size(); ++i) {
-      Type_Event& e = events_[static_cast<size_t>(pending_[i])];
-      if (e.unum != unum || e.type != type) continue;
-      e.result = "ok";
-      pending_.erase(pending_.begin() + static_cast<long>(i));
-      rules_.changed(unum, type, time);
-      // A change restores his stamina in full.
-      if (type < kMaxPlayerTypes && info_ != nullptr)
-        effort_[unum] = info_->server_params.stamina_max + info_->player_types[type].extra_stamina;
-      say("player " + std::to_string(unum) + " is now of type " + std::to_string(type) +
-          (time > 0 ? " (substitution " + std::to_string(rules_.subs_used()) + " of " +
-                          std::to_string(rules_.subs_max()) + ")"
-                    : ""));
+  const Type_News& news = info_->type_news;
+  const int unum = news.unum;
+  const int type = news.type;
+  switch (news.kind) {
+    case type_news_accepted:
+      // The reply to the oldest matching change.
+      for (size_t i = 0; i < pending_.size(); ++i) {
+        Type_Event& e = events_[static_cast<size_t>(pending_[i])];
+        if (e.unum != unum || e.type != type) continue;
+        e.result = "ok";
+        pending_.erase(pending_.begin() + static_cast<long>(i));
+        rules_.changed(unum, type, time);
+        // A change restores his stamina in full.
+        if (type < kMaxPlayerTypes)
+          stamina_.restore(unum, info_->server_params.stamina_max + info_->player_types[type].extra_stamina);
+        say("player " + std::to_string(unum) + " is now of type " + std::to_string(type) +
+            (time > 0 ? " (substitution " + std::to_string(rules_.subs_used()) + " of " +
+                            std::to_string(rules_.subs_max()) + ")"
+                      : ""));
+        return;
+      }
       return;
-    }
-    return;
-  }
-  if (starts_with(text, "(warning ") || starts_with(text, "(error ")) {
-    if (pending_.empty()) return;
-    const char* word = std::strchr(text, ' ') + 1;
-    for (const char* refusal : kRefusalWords) {
-      const size_t n = std::strlen(refusal);
-      if (std::strncmp(word, refusal, n) != 0 || (word[n] != ')' && word[n] != '\0')) continue;
+    case type_news_refused: {
+      // Any refusal answers the oldest change still waiting for its reply.
+      if (pending_.empty()) return;
       Type_Event& e = events_[static_cast<size_t>(pending_.front())];
       pending_.erase(pending_.begin());
-      e.result = std::string("refused: ") + refusal;
-      say("the server refused player " + std::to_string(e.unum) + " type " + std::to_string(e.type) + ": " + refusal);
+      e.result = std::string("refused: ") + news.refusal;
+      say("the server refused player " + std::to_string(e.unum) + " type " + std::to_string(e.type) + ": " +
+          news.refusal);
       return;
     }
-    return;
-  }
-  if (starts_with(text, "(player_param ")) {
-    if (std::strstr(text, "(pt_max ") != nullptr) pt_max_named_ = true;
-    return;
-  }
-  if (starts_with(text, "(player_type ")) {
-    const char* p = text + std::strlen("(player_type ");
-    while (*p == ' ') ++p;
-    if (!starts_with(p, "(id ")) type_without_id_ = true;
-    return;
-  }
-  if (starts_with(text, "(change_player_type ")) {
-    const char* p = text + std::strlen("(change_player_type ");
-    int unum = 0;
-    int type = 0;
-    if (!read_int(&p, &unum) || !read_int(&p, &type)) return;  // an opponent's change names no type
-    for (int index : pending_) {
-      const Type_Event& e = events_[static_cast<size_t>(index)];
-      if (e.unum == unum && e.type == type) return;  // ours: its reply follows
-    }
-    // The server's own change: its assignment at the first kick-off, at game
-    // time 0, of one of our players to an announced type. Any other is no
-    // change of this record.
-    const bool announced = type >= 0 && type < kMaxPlayerTypes && info_ != nullptr &&
-                           type < info_->player_type_count && info_->player_types[type].known;
-    if (unum < 1 || unum > 11 || !announced || time != 0 || kicked_off_) {
-      say("ignored (change_player_type " + std::to_string(unum) + " " + std::to_string(type) +
-          "): no change of ours nor the server's assignment at the kick-off");
+    case type_news_changed: {
+      for (int index : pending_) {
+        const Type_Event& e = events_[static_cast<size_t>(index)];
+        if (e.unum == unum && e.type == type) return;  // ours: its reply follows
+      }
+      // The server's own change: its assignment at the first kick-off, at game
+      // time 0, of one of our players to an announced type. Any other is no
+      // change of this record.
+      const bool announced = type >= 0 && type < kMaxPlayerTypes && type < info_->player_type_count &&
+                             info_->player_types[type].known;
+      if (unum < 1 || unum > 11 || !announced || time != 0 || kicked_off_) {
+        say("ignored (change_player_type " + std::to_string(unum) + " " + std::to_string(type) +
+            "): no change of ours nor the server's assignment at the kick-off");
+        return;
+      }
+      Type_Event e{time, unum, type, -1, role_for_record(unum), true, false, "ok"};
+      events_.push_back(e);
+      say("the server gave player " + std::to_string(unum) + " type " + std::to_string(type));
       return;
     }
-    Type_Event e{time, unum, type, -1, role_for_record(unum), true, false, "ok"};
-    events_.push_back(e);
-    say("the server gave player " + std::to_string(unum) + " type " + std::to_string(type));
+    case type_news_none:
+      return;
   }
 }
 
@@ -620,38 +358,14 @@ void TType_Choice::note_kick_off() {
 void TType_Choice::substitution_step() {
   const int cycle = *cycle_;
   const Server_Param_Info& sp = info_->server_params;
-  if (cycle == prev_cycle_) return;
-  const bool consecutive = prev_cycle_ >= 0 && static_cast<long long>(cycle) == prev_cycle_ + 1LL;
-  for (int u = 1; u <= 11; ++u) {
-    const World_Player_Info& p = info_->teammates[u];
-    const int t = p.player_type;
-    const Player_Type_Info type = t >= 0 && t < kMaxPlayerTypes && info_->player_types[t].known
-                                      ? info_->player_types[t]
-                                      : Player_Type_Info();
-    const float capacity = sp.stamina_max + type.extra_stamina;
-    if (prev_cycle_ < 0 || !prev_seen_[u]) effort_[u] = capacity;
-    if (consecutive && p.seen && prev_seen_[u]) {
-      // A view shows the velocity after the step's decay: the player moved
-      // by v / decay, of which the previous view's v came unpushed.
-      const float decay = type.player_decay > 0.1f ? type.player_decay : 0.1f;
-      const float ax = p.vel.x / decay - prev_vel_[u].x;
-      const float ay = p.vel.y / decay - prev_vel_[u].y;
-      const float rate = type.dash_power_rate * type.effort_max;
-      float power = rate > 0.0f ? std::sqrt(ax * ax + ay * ay) / rate : 0.0f;
-      power = std::min(power, sp.maxpower);
-      effort_[u] = std::min(capacity, std::max(0.0f, effort_[u] - power + type.stamina_inc_max));
-    }
-    prev_seen_[u] = p.seen;
-    prev_vel_[u] = p.vel;
-  }
-  prev_cycle_ = cycle;
+  if (!stamina_.update(*info_, cycle)) return;
 
   // The half's end: the server restores every player at half time.
   const int half = cycles_of(sp.half_time, sp.simulator_step);
   if (half <= 0) return;
   const int into_half = cycle % half;
   if (info_->play_mode == before_kick_off && into_half == 0) {
-    for (int u = 1; u <= 11; ++u) effort_[u] = sp.stamina_max;
+    for (int u = 1; u <= 11; ++u) stamina_.restore(u, sp.stamina_max);
     return;
   }
   const Play_Mode mode = info_->play_mode;
@@ -666,9 +380,9 @@ void TType_Choice::substitution_step() {
   int tired = -1;
   for (int u = 1; u <= 11; ++u) {
     if (!info_->teammates[u].seen || info_->teammates[u].goalie) continue;
-    if (tired < 0 || effort_[u] < effort_[tired]) tired = u;
+    if (tired < 0 || stamina_.of(u) < stamina_.of(tired)) tired = u;
   }
-  if (tired < 0 || effort_[tired] >= kTiredShare * sp.stamina_max) return;
+  if (tired < 0 || stamina_.of(tired) >= kTiredShare * sp.stamina_max) return;
   const Type_Worths worths = type_worths(*info_, config_->type_weights);
   int best = -1;
   for (int t = 0; t < worths.type_count; ++t) {
@@ -678,7 +392,7 @@ void TType_Choice::substitution_step() {
   last_sub_stoppage_ = stoppages_;
   if (best < 0) return;
   say("substituting player " + std::to_string(tired) + " (estimated stamina " +
-      std::to_string(static_cast<int>(effort_[tired])) + ") with type " + std::to_string(best));
+      std::to_string(static_cast<int>(stamina_.of(tired))) + ") with type " + std::to_string(best));
   send_change(tired, best, true);
 }
 
@@ -749,26 +463,15 @@ void TType_Choice::write_report(const char* folder) const {
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (!config_->export_stats) return;
   const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : ".") + "/our_types.json";
-  std::FILE* file = std::fopen((path + ".partial").c_str(), "w");
-  const std::string body = json();
-  bool ok = file != nullptr && std::fwrite(body.data(), 1, body.size(), file) == body.size();
-  int error = ok ? 0 : errno;
-  if (file != nullptr && std::fclose(file) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && std::rename((path + ".partial").c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) std::remove((path + ".partial").c_str());
+  std::string reason;
+  const bool ok = write_whole_file(path, json(), &reason);
   std::printf("%s %s\n", ok ? "Player types written:" : "Player types not written:", path.c_str());
   if (!ok) {
     // A file that was asked for and not written fails the run.
-    const char* const reason = std::strerror(error != 0 ? error : EIO);
-    std::fprintf(stderr, "coach: cannot write %s: %s\n", path.c_str(), reason);
+    std::fprintf(stderr, "coach: cannot write %s: %s\n", path.c_str(), reason.c_str());
     config_->note_output_failure(path, reason);
   }
 }
 
 }  // namespace Coach2002
+

@@ -1,8 +1,9 @@
-// The choice of our own players' heterogeneous types: the worth model of a
-// type for a role, the roles read from where the players stand before the
-// kick-off, the server's rules of type changes, and the online step that
-// sends the changes before the first kick-off (and, when asked, substitutes
-// tired players at a late stoppage) and records every reply.
+// The choice of our own players' heterogeneous types by a rule (model, naive
+// or random) and the online step that sends the changes before the first
+// kick-off (and, when asked, substitutes tired players at a late stoppage)
+// and records every reply. The worth model (type_worth.h), the roles
+// (type_roles.h), the server's rules (type_rules.h) and the stamina estimate
+// (stamina_estimate.h) live beside it.
 #ifndef COACH_TYPE_CHOICE_H
 #define COACH_TYPE_CHOICE_H
 
@@ -11,95 +12,15 @@
 
 #include "config.h"
 #include "geometry.h"
+#include "stamina_estimate.h"
+#include "type_roles.h"
+#include "type_rules.h"
+#include "type_worth.h"
 #include "types.h"
 
 namespace Coach2002 {
 
-// Uniform numbers 1 to 11 index every per-player array; entry 0 is unused.
-const int kTeamSlots = 12;
-
-// ---- The worth model.
-
-// min(player_speed_max, maxpower * dash_power_rate * effort_max / (1 - player_decay)).
-float real_top_speed(const Player_Type_Info& type, float maxpower);
-
-// The raw value of every feature of one type, each the larger the better:
-// real top speed; the speed of one full dash from a stand; the cycles of
-// running at top speed before the stamina falls to the effort threshold
-// (at most kStaminaCyclesCap); the kickable area; minus kick_rand; minus
-// inertia_moment; catchable_area_l_stretch.
-const float kStaminaCyclesCap = 1000.0f;
-void type_features(const Player_Type_Info& type, const Server_Param_Info& params, float features[kTypeFeatures]);
-
-// The worth of every announced type for every role: the weighted sum of its
-// features, each scaled from 0 (worst announced type) to 1 (best); a feature
-// equal for every type (within 1e-4 of its size: rounding) scales to 0. Types not announced get no worth.
-struct Type_Worths {
-  int type_count = 0;
-  bool known[kMaxPlayerTypes] = {};
-  float worth[kTypeRoles][kMaxPlayerTypes] = {};
-  float speed[kMaxPlayerTypes] = {};  // real top speed
-};
-Type_Worths type_worths(const TInfo& info, const float (&weights)[kTypeRoles][kTypeFeatures]);
-
-// ---- Roles from positions.
-
-// The field players' places before the kick-off, by uniform number: present
-// players only; the goalie (flagged in the view) takes the goalie role.
-// Depth is x towards the opponents' goal (our side of the field decides the
-// sign). Sorted by depth, the field players split into lines wherever two
-// neighbours stand more than kLineGap apart: one line is all midfielders;
-// with two, the back one defends and the front one attacks; with three or
-// more the first is defence, the last attack and every line between midfield.
-// depth[u] receives each player's depth (the forwardness used to order the
-// naive choice). False when fewer than two field players stand there.
-const float kLineGap = 3.0f;
-bool read_roles(const TInfo& info, Type_Role roles[kTeamSlots], float depth[kTeamSlots]);
-
-// ---- The rules of the server.
-
-// Our team's counts as the server keeps them: per type the players of that
-// type on the field and the uses of the type (a use is a player of that type
-// at the first kick-off, or a change after it), the changes after the
-// kick-off, and each player's type (-1: the server has not given him one).
-class Type_Rules {
- public:
-  Type_Rules();
-  // The server's parameters: player_types, subs_max, pt_max,
-  // allow_mult_default_type; half_time (seconds), simulator_step,
-  // nr_normal_halfs, extra_half_time and nr_extra_halfs.
-  void set_limits(int player_types, int subs_max, int pt_max, bool allow_mult_default_type,
-                  const Server_Param_Info& params);
-  // The refusal the server would give to changing player unum (present in
-  // the view or not) to type in play mode at game time; null when it would
-  // accept. The words and their order are the server's.
-  const char* refusal(int unum, bool present, int type, Play_Mode mode, int time) const;
-  // The server accepted a change at game time.
-  void changed(int unum, int type, int time);
-  // The first kick-off: the server's own assignment has given every
-  // player a type (types[u], -1 when not known); the uses start from them.
-  void kicked_off(const int types[kTeamSlots]);
-  int type_of(int unum) const { return unum >= 1 && unum <= 11 ? type_[unum] : -1; }
-  int subs_used() const { return subs_; }
-  int subs_max() const { return subs_max_; }
-  int player_types() const { return player_types_; }
-  int pt_max() const { return pt_max_; }
-  // Type 0 has no limit of uses or players.
-  bool unlimited(int type) const { return type == 0 && allow_mult_default_; }
-  bool free_uses(int type) const;  // a use of type is still left
-
- private:
-  int player_types_ = 18;
-  int subs_max_ = 3;
-  int pt_max_ = 1;
-  bool allow_mult_default_ = false;
-  int normal_time_ = 6000;  // cycles; no limit below 0
-  int on_field_[kMaxPlayerTypes] = {};
-  int used_[kMaxPlayerTypes] = {};
-  int type_[kTeamSlots];
-  bool substituted_[kTeamSlots] = {};
-  int subs_ = 0;
-};
+using ::kTeamSlots;
 
 // ---- The choices.
 
@@ -141,8 +62,10 @@ class TType_Choice {
   // Once per view: waits for the players to stand still before the first
   // kick-off, then sends the changes; later the substitutions.
   void process();
-  // Every server message: the replies to our changes and the server's own
-  // changes at the kick-off.
+  // After every server message the parser read: the replies to our changes
+  // and the server's own changes at the kick-off, as its type news.
+  void on_message();
+  // The same; the text itself is the parser's to read.
   void on_message(const char* text);
 
   // The record and its parts.
@@ -183,13 +106,10 @@ class TType_Choice {
   bool chosen_ = false;     // the changes before the kick-off went out
   bool kicked_off_ = false;  // a view after the first kick-off came
   std::string outcome_ = "waiting";
-  // Before the first kick-off: views of cycle 0 in before_kick_off, our
-  // players in the last of them, a player_type message without its "(id N)",
-  // and a player_param message that named pt_max.
+  // Before the first kick-off: views of cycle 0 in before_kick_off and our
+  // players in the last of them.
   int views_before_kick_off_ = 0;
   int last_seen_ = 0;
-  bool type_without_id_ = false;
-  bool pt_max_named_ = false;
   int stable_views_ = 0;
   TPoint last_pos_[kTeamSlots];
   Type_Role roles_[kTeamSlots];
@@ -200,10 +120,7 @@ class TType_Choice {
   std::vector<Type_Event> events_;
   // Substitutions: the stamina estimate, the stoppages counted and the one
   // last acted on.
-  float effort_[kTeamSlots] = {};
-  TPoint prev_vel_[kTeamSlots];
-  bool prev_seen_[kTeamSlots] = {};
-  int prev_cycle_ = -1;
+  Stamina_Estimate stamina_;
   bool in_stoppage_ = false;
   int stoppages_ = 0;
   int last_sub_stoppage_ = -1;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "player_physics.h"
+
 const char* const kTypeRoleNames[kTypeRoles] = {"goalie", "defender", "midfielder", "forward"};
 const char* const kTypeFeatureNames[kTypeFeatures] = {"speed",      "accel", "stamina", "kick_area",
                                                       "kick_noise", "turn",  "catch"};
@@ -214,7 +216,7 @@ void TConfig::init_config() {
   compute_kickable_area();
 }
 
-void TConfig::compute_kickable_area() { kickable_area = kickable_margin + ball_size + player_size; }
+void TConfig::compute_kickable_area() { kickable_area = ::kickable_area(player_size, kickable_margin, ball_size); }
 
 namespace {
 

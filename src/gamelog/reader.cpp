@@ -447,8 +447,8 @@ const Log_Player_Type& Game_Log_Reader::player_type(int id) const {
 
 double Game_Log_Reader::kickable_area(int type) const {
   const Log_Player_Type& t = player_type(type);
-  if (!t.known) return player_size_ + kickable_margin_ + ball_size_;
-  return t.player_size + t.kickable_margin + ball_size_;
+  if (!t.known) return ::kickable_area(player_size_, kickable_margin_, ball_size_);
+  return ::kickable_area(t.player_size, t.kickable_margin, ball_size_);
 }
 
 Item_Kind Game_Log_Reader::next() {

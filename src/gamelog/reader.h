@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "player_physics.h"
 #include "source.h"
 
 namespace gamelog {
@@ -126,7 +127,6 @@ struct Log_Player_Type {
   double kickable_margin = 0.7;
 };
 
-const int kMaxPlayerTypes = 64;
 
 enum Item_Kind {
   item_end = 0,  // end of the file, or an error (then failed())

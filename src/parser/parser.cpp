@@ -451,6 +451,39 @@ bool lookup_word(const Word_Value (&table)[N], const char* p, int* value) {
   return false;
 }
 
+// The server's refusals of a type change, as "(warning WORD)" or "(error
+// WORD)".
+const char* const kTypeRefusalWords[] = {
+    "cannot_sub_while_playon", "cannot_sub_while_penalty_shootouts", "no_subs_left",
+    "out_of_range_player_type", "no_left_of_that_type",              "no_such_player",
+    "max_of_that_type_on_field", "illegal_command_form",
+};
+
+// The leading integer of text (after blanks) as the replies to type changes
+// give it; false when there is none or it is beyond a million.
+bool read_reply_int(const char** text, int* value) {
+  const char* p = *text;
+  while (*p == ' ') ++p;
+  char* end = nullptr;
+  const long v = std::strtol(p, &end, 10);
+  if (end == p || v < -1000000 || v > 1000000) return false;
+  *value = static_cast<int>(v);
+  *text = end;
+  return true;
+}
+
+// The two numbers after a prefix of count characters into the news; no news
+// unless both are there.
+void read_type_news(const char* text, size_t count, Type_News_Kind kind, Type_News* news) {
+  const char* p = text + count;
+  int unum = 0;
+  int type = 0;
+  if (!read_reply_int(&p, &unum) || !read_reply_int(&p, &type)) return;
+  news->kind = kind;
+  news->unum = unum;
+  news->type = type;
+}
+
 }  // namespace
 
 TCoach_Parser::TCoach_Parser(TConfig* config, TInfo* info, int* cycle) : config_(config), info_(info), cycle_(cycle) {}
@@ -493,6 +526,7 @@ void TCoach_Parser::normalize_team_name(char* text) {
 void TCoach_Parser::parse_message(const char* text) {
   config_->rlog(text);
   info_->message_kind = kMessageOther;
+  info_->type_news.kind = type_news_none;
   if (text[0] == '\0' || text[1] == '\0' || text[2] == '\0' || text[3] == '\0') return;
   // The readers that rewrite the whole view or our side take only their own
   // message: a stray text with the same fifth character would otherwise feed
@@ -504,8 +538,11 @@ void TCoach_Parser::parse_message(const char* text) {
     case 'l':  // "(ok look ..."
       if (starts_with(text, "(ok look ")) parse_look_msg(text, false);
       break;
-    case 'c':  // "(ok check_ball ...", not "(ok change_mode)" nor "(ok change_player_type ..."
-      if (starts_with(text, "(ok check_ball ")) parse_check_ball(text);
+    case 'c':  // "(ok check_ball ...", "(ok change_player_type ...", not "(ok change_mode)"
+      if (starts_with(text, "(ok check_ball "))
+        parse_check_ball(text);
+      else if (starts_with(text, "(ok change_player_type "))
+        read_type_news(text, std::strlen("(ok change_player_type "), type_news_accepted, &info_->type_news);
       break;
     case 'e':  // "(ok eye ..."
       if (text[5] == 'y') parse_eye_com(text);
@@ -522,8 +559,22 @@ void TCoach_Parser::parse_message(const char* text) {
     default:
       if ((config_->statistics_mode == statistics_exact || config_->follows_types()) && parse_later_version_msg(text))
         break;
+      read_type_refusal(text);
       report_server_reply(text);
       break;
+  }
+}
+
+// "(warning WORD)" or "(error WORD)" whose word refuses a type change.
+void TCoach_Parser::read_type_refusal(const char* text) {
+  if (!starts_with(text, "(error ") && !starts_with(text, "(warning ")) return;
+  const char* word = std::strchr(text, ' ') + 1;
+  for (const char* refusal : kTypeRefusalWords) {
+    const size_t n = std::strlen(refusal);
+    if (std::strncmp(word, refusal, n) != 0 || (word[n] != ')' && word[n] != '\0')) continue;
+    info_->type_news.kind = type_news_refused;
+    info_->type_news.refusal = refusal;
+    return;
   }
 }
 
@@ -947,6 +998,9 @@ const Named_Field<TConfig, float> kPlayerParamReals[] = {
 // the type of id N, 0 <= N < kMaxPlayerTypes; other ids are ignored.
 void TCoach_Parser::parse_player_type_msg(const char* text) {
   const char* p = skip_chars(text, 13);
+  const char* head = p;
+  while (*head == ' ') ++head;
+  if (!starts_with(head, "(id ")) info_->type_without_id = true;
   if (!starts_with(p, "(id ")) return;
   p += 4;
   const int id = read_integer(p);
@@ -983,6 +1037,7 @@ void TCoach_Parser::parse_player_param_msg(const char* text) {
   read_named_values(text, kPlayerParamIntegers, config_);
   read_named_values(text, kPlayerParamReals, config_);
   info_->player_params_received = true;
+  if (std::strstr(text, "(pt_max ") != nullptr) info_->pt_max_named = true;
 }
 
 // (change_player_type UNUM TYPE): our player UNUM is now of type TYPE;
@@ -990,6 +1045,7 @@ void TCoach_Parser::parse_player_param_msg(const char* text) {
 // not said. Uniform numbers outside 1..11 change nothing; a type outside
 // the table, or a word, leaves his type unknown.
 void TCoach_Parser::parse_change_player_type(const char* text) {
+  read_type_news(text, std::strlen("(change_player_type "), type_news_changed, &info_->type_news);
   const char* p = skip_chars(text, 20);
   const int unum = integer_token(p);
   if (unum < 1 || unum > 11) return;

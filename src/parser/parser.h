@@ -82,6 +82,8 @@ class TCoach_Parser {
  private:
   // "(error ...)" and "(warning ...)": one line on standard error.
   void report_server_reply(const char* text);
+  // A refusal of a type change into the world state's type news.
+  void read_type_refusal(const char* text);
   // The team name token of the previous player object in a view.
   struct Team_Token {
     const char* text;

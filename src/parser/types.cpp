@@ -37,6 +37,8 @@ TInfo::TInfo()
       our_last_goal_cycle(0),
       player_type_count(0),
       player_params_received(false),
+      pt_max_named(false),
+      type_without_id(false),
       catch_announcements(0),
       last_catch_side(side_left) {
   hear_message[0] = '\0';

@@ -5,6 +5,7 @@
 #define COACH_TYPES_H
 
 #include "geometry.h"
+#include "player_physics.h"
 
 // Every text copied out of a server message can hold a whole message.
 const int kMessageSize = 8192;
@@ -109,10 +110,18 @@ struct Player_Type_Info {
   float kick_power_rate = 0.027f;
   float foul_detect_probability = 0.5f;
   float catchable_area_l_stretch = 1.0f;
+
+  // The figures derived from the values (player_physics.h).
+  float kickable_area(float ball_size) const { return ::kickable_area(player_size, kickable_margin, ball_size); }
+  float full_dash_rate() const { return ::full_dash_rate(dash_power_rate, effort_max); }
+  float real_top_speed(float maxpower) const {
+    return ::real_top_speed(player_speed_max, maxpower, dash_power_rate, effort_max, player_decay);
+  }
 };
 
-// Room for the player types the server announces (it has 18).
-const int kMaxPlayerTypes = 32;
+// Uniform numbers 1 to 11 index every per-player array of a team; entry 0
+// is unused.
+const int kTeamSlots = 12;
 
 // The server parameters the statistics of the exact mode and the coach's
 // messages need, with the
@@ -149,6 +158,25 @@ struct Server_Param_Info {
   int freeform_send_period = 20;
   int say_coach_cnt_max = 128;
   int say_coach_msg_size = 128;
+
+  // The default type's kickable area.
+  float kickable_area() const { return ::kickable_area(player_size, kickable_margin, ball_size); }
+};
+
+// What the last message said about a change of player type, as the parser
+// read it; kind type_news_none after every other message. Uniform number
+// and type are the message's numbers, unchecked.
+enum Type_News_Kind {
+  type_news_none = 0,
+  type_news_accepted,  // (ok change_player_type UNUM TYPE): our change went through
+  type_news_refused,   // (warning WORD) or (error WORD) with a refusal of a type change
+  type_news_changed    // (change_player_type UNUM TYPE): our player UNUM is now of type TYPE
+};
+struct Type_News {
+  Type_News_Kind kind = type_news_none;
+  int unum = 0;
+  int type = 0;
+  const char* refusal = nullptr;  // the server's word (type_news_refused)
 };
 
 class Ball_Info {
@@ -169,8 +197,8 @@ class TInfo {
   char hear_message[kMessageSize];
   int hear_sender;
   float hear_direction;
-  World_Player_Info teammates[12];  // by uniform number 1..11; entry 0 unused
-  World_Player_Info opponents[12];
+  World_Player_Info teammates[kTeamSlots];  // by uniform number 1..11; entry 0 unused
+  World_Player_Info opponents[kTeamSlots];
   Ball_Info ball;
   Team_Side side;
   int message_kind;
@@ -187,8 +215,13 @@ class TInfo {
   Server_Param_Info server_params;
   Player_Type_Info player_types[kMaxPlayerTypes];
   int player_type_count;
-  // The (player_param ...) message came (its values are in the settings).
+  // The (player_param ...) message came (its values are in the settings),
+  // one named pt_max, and a (player_type ...) came without its (id N).
   bool player_params_received;
+  bool pt_max_named;
+  bool type_without_id;
+  // The last message's news of a type change.
+  Type_News type_news;
   // Goalie catches the referee announced (goalie_catch_ball_l/r) and the
   // side of the latest: a catch and the free kick that follows it often
   // come between two views.

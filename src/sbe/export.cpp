@@ -413,29 +413,6 @@ std::string summary_json(const Statistics_View& sbe, const TConfig& config, cons
 
 // ---- writing ----
 
-bool write_whole_file(const std::string& path, const std::string& text, std::string* error) {
-  const std::string partial = path + ".partial";
-  std::FILE* file = std::fopen(partial.c_str(), "w");
-  if (file == nullptr) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-  const int write_errno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    *error = std::strerror(written ? errno : write_errno);
-    std::remove(partial.c_str());
-    return false;
-  }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    *error = std::strerror(errno);
-    std::remove(partial.c_str());
-    return false;
-  }
-  return true;
-}
-
 bool export_statistics(const TSBE& sbe, TConfig* config, const TInfo& info, const char* folder) {
   return export_statistics(statistics_view(sbe), config, info, folder);
 }

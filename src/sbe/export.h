@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "atomic_file.h"
 #include "config.h"
 #include "sbe.h"
 #include "sbe_exact.h"
@@ -69,10 +70,7 @@ unsigned next_utf8(const char* text, size_t size, size_t* at);
 // JSON's escape of code point c: \uXXXX, a surrogate pair above U+FFFF.
 void append_json_escape(std::string* out, unsigned c);
 
-// Writes text to path by way of a temporary file in the same folder that is
-// renamed over path once complete, so that path never holds half a file.
-// False with the reason in *error.
-bool write_whole_file(const std::string& path, const std::string& text, std::string* error);
+// write_whole_file (atomic_file.h) writes each file whole or not at all.
 
 // With export_stats on, writes events.csv and summary.json into folder and
 // says so in one line on standard output; a file that cannot be written is

@@ -81,7 +81,7 @@ float TSBE_Exact::widest_kickable_area() const {
   for (int t = 0; t < info_->player_type_count; ++t) {
     const Player_Type_Info& type = info_->player_types[t];
     if (!type.known) continue;
-    const float area = type.player_size + type.kickable_margin + sp.ball_size;
+    const float area = type.kickable_area(sp.ball_size);
     if (area > widest) widest = area;
   }
   if (widest > 0.0f) return widest;
@@ -91,12 +91,10 @@ float TSBE_Exact::widest_kickable_area() const {
 float TSBE_Exact::kickable_area_of(Team_Value team, int unum) const {
   const int type = player_type_of(team, unum);
   if (type >= 0 && type < info_->player_type_count && info_->player_types[type].known) {
-    const Player_Type_Info& t = info_->player_types[type];
-    return t.player_size + t.kickable_margin + info_->server_params.ball_size;
+    return info_->player_types[type].kickable_area(info_->server_params.ball_size);
   }
   if (type == 0 && info_->player_type_count == 0) {
-    const Server_Param_Info& sp = info_->server_params;
-    return sp.player_size + sp.kickable_margin + sp.ball_size;
+    return info_->server_params.kickable_area();
   }
   return widest_kickable_area();
 }
@@ -164,7 +162,7 @@ void TSBE_Exact::work_out_areas() {
       const int type = player_type_of(static_cast<Team_Value>(team), unum);
       float area = widest_;
       if (type >= 0 && type < info_->player_type_count && info_->player_types[type].known)
-        area = info_->player_types[type].player_size + info_->player_types[type].kickable_margin + ball;
+        area = info_->player_types[type].kickable_area(ball);
       else if (type == 0 && info_->player_type_count == 0)
         area = kickable_area_of(static_cast<Team_Value>(team), unum);
       areas_[team][unum] = area;

@@ -120,7 +120,7 @@ TEST_F(LaterVersionTest, TypeChangesOutsideTheTableChangeNothingOrLeaveItUnknown
   parse("(change_player_type 4 goalie)");
   EXPECT_EQ(-1, info->teammates[4].player_type);
   EXPECT_EQ(3, info->teammates[4].type_changes);
-  parse("(player_type (id 40)(kickable_margin 0.6))");
+  parse("(player_type (id " + std::to_string(kMaxPlayerTypes) + ")(kickable_margin 0.6))");
   parse("(player_type (id -1)(kickable_margin 0.6))");
   EXPECT_EQ(0, info->player_type_count);
 }
@@ -193,3 +193,46 @@ TEST_F(LaterVersionTest, RefereeWordsOfTodaysServer) {
 }
 
 }  // namespace
+
+// The replies to type changes are read here once and handed on as the type
+// news of the message; every other message clears it.
+TEST_F(LaterVersionTest, TypeChangeRepliesBecomeTheMessagesTypeNews) {
+  struct Case {
+    const char* text;
+    Type_News_Kind kind;
+    int unum;
+    int type;
+    const char* refusal;
+  } cases[] = {
+      {"(ok change_player_type 4 7)", type_news_accepted, 4, 7, nullptr},
+      {"(change_player_type 9 12)", type_news_changed, 9, 12, nullptr},
+      {"(change_player_type 99 3)", type_news_changed, 99, 3, nullptr},  // checked by its reader, not here
+      {"(change_player_type 9)", type_news_none, 0, 0, nullptr},        // an opponent's: no type named
+      {"(ok change_player_type 4)", type_news_none, 0, 0, nullptr},
+      {"(error no_subs_left)", type_news_refused, 0, 0, "no_subs_left"},
+      {"(warning max_of_that_type_on_field)", type_news_refused, 0, 0, "max_of_that_type_on_field"},
+      {"(error no_subs_left_today)", type_news_none, 0, 0, nullptr},
+      {"(error unknown_command)", type_news_none, 0, 0, nullptr},
+      {"(see_global 0 ((b) 0 0 0 0))", type_news_none, 0, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    parse("(ok change_player_type 1 1)");  // news that the next message must clear or replace
+    parse(c.text);
+    const Type_News& news = info->type_news;
+    EXPECT_EQ(c.kind, news.kind) << c.text;
+    if (c.kind == type_news_accepted || c.kind == type_news_changed) {
+      EXPECT_EQ(c.unum, news.unum) << c.text;
+      EXPECT_EQ(c.type, news.type) << c.text;
+    }
+    if (c.refusal != nullptr) {
+      EXPECT_STREQ(c.refusal, news.refusal) << c.text;
+    }
+  }
+  // The parameter facts the type choice waits on.
+  EXPECT_FALSE(info->pt_max_named);
+  parse("(player_param (player_types 18)(pt_max 2))");
+  EXPECT_TRUE(info->pt_max_named);
+  EXPECT_FALSE(info->type_without_id);
+  parse("(player_type (player_speed_max 1.05))");
+  EXPECT_TRUE(info->type_without_id);
+}
