@@ -1,5 +1,5 @@
 // The least-cost assignment by shortest augmenting paths with potentials.
-#include "assignment.h"
+#include "coach/assignment.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 // The general assignment solver: rows to distinct columns at the least total
 // cost. It knows nothing of players or types.
-#ifndef COACH_ASSIGNMENT_H
-#define COACH_ASSIGNMENT_H
+#ifndef KOLVADO_COACH_ASSIGNMENT_H
+#define KOLVADO_COACH_ASSIGNMENT_H
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // The stamina of our players estimated from their movement.
-#include "stamina_estimate.h"
+#include "coach/stamina_estimate.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // The estimate of our players' stamina from their movement alone: the dash
 // power that explains each change of velocity between views of consecutive
 // cycles, less the recovery of a cycle.
-#ifndef COACH_STAMINA_ESTIMATE_H
-#define COACH_STAMINA_ESTIMATE_H
+#ifndef KOLVADO_COACH_STAMINA_ESTIMATE_H
+#define KOLVADO_COACH_STAMINA_ESTIMATE_H
 
-#include "geometry.h"
-#include "types.h"
+#include "geometry/geometry.h"
+#include "parser/types.h"
 
 namespace Coach2002 {
 

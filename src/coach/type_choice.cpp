@@ -1,7 +1,7 @@
 // The choice of our own players' types by a rule, and the online step that
 // sends the changes before the first kick-off, substitutes tired players late
 // in a half and records every reply.
-#include "type_choice.h"
+#include "coach/type_choice.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -10,8 +10,8 @@
 #include <random>
 #include <unistd.h>
 
-#include "assignment.h"
-#include "atomic_file.h"
+#include "coach/assignment.h"
+#include "text/atomic_file.h"
 
 namespace Coach2002 {
 

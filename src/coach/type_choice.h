@@ -4,19 +4,19 @@
 // and records every reply. The worth model (type_worth.h), the roles
 // (type_roles.h), the server's rules (type_rules.h) and the stamina estimate
 // (stamina_estimate.h) live beside it.
-#ifndef COACH_TYPE_CHOICE_H
-#define COACH_TYPE_CHOICE_H
+#ifndef KOLVADO_COACH_TYPE_CHOICE_H
+#define KOLVADO_COACH_TYPE_CHOICE_H
 
 #include <string>
 #include <vector>
 
-#include "config.h"
-#include "geometry.h"
-#include "stamina_estimate.h"
-#include "type_roles.h"
-#include "type_rules.h"
-#include "type_worth.h"
-#include "types.h"
+#include "config/config.h"
+#include "geometry/geometry.h"
+#include "coach/stamina_estimate.h"
+#include "coach/type_roles.h"
+#include "coach/type_rules.h"
+#include "coach/type_worth.h"
+#include "parser/types.h"
 
 namespace Coach2002 {
 

@@ -1,5 +1,5 @@
 // The roles of our players from their places before the kick-off.
-#include "type_roles.h"
+#include "coach/type_roles.h"
 
 #include <algorithm>
 

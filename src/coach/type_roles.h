@@ -1,10 +1,10 @@
 // The roles of our players read from where they stand before the kick-off:
 // goalie, defence, midfield and attack by lines of depth.
-#ifndef COACH_TYPE_ROLES_H
-#define COACH_TYPE_ROLES_H
+#ifndef KOLVADO_COACH_TYPE_ROLES_H
+#define KOLVADO_COACH_TYPE_ROLES_H
 
-#include "config.h"
-#include "types.h"
+#include "config/config.h"
+#include "parser/types.h"
 
 namespace Coach2002 {
 

@@ -1,5 +1,5 @@
 // The server's rules of type changes.
-#include "type_rules.h"
+#include "coach/type_rules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // The server's rules of type changes for our team: the uses of each type,
 // the players of each type on the field, the substitutions, and the refusal
 // the server would give to a change.
-#ifndef COACH_TYPE_RULES_H
-#define COACH_TYPE_RULES_H
+#ifndef KOLVADO_COACH_TYPE_RULES_H
+#define KOLVADO_COACH_TYPE_RULES_H
 
-#include "types.h"
+#include "parser/types.h"
 
 namespace Coach2002 {
 

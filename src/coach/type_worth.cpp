@@ -1,5 +1,5 @@
 // The worth model of the player types.
-#include "type_worth.h"
+#include "coach/type_worth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,11 +2,11 @@
 // speed, acceleration, stamina, kickable area, kick noise, turning, catching)
 // and its worth for each role, the weighted sum of the features scaled over
 // the announced types.
-#ifndef COACH_TYPE_WORTH_H
-#define COACH_TYPE_WORTH_H
+#ifndef KOLVADO_COACH_TYPE_WORTH_H
+#define KOLVADO_COACH_TYPE_WORTH_H
 
-#include "config.h"
-#include "types.h"
+#include "config/config.h"
+#include "parser/types.h"
 
 namespace Coach2002 {
 

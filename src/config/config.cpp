@@ -1,6 +1,6 @@
 // Settings defaults, the command line and the configuration file reader with
 // its key table.
-#include "config.h"
+#include "config/config.h"
 
 #include <cerrno>
 #include <climits>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "player_physics.h"
+#include "physics/player_physics.h"
 
 const char* const kTypeRoleNames[kTypeRoles] = {"goalie", "defender", "midfielder", "forward"};
 const char* const kTypeFeatureNames[kTypeFeatures] = {"speed",      "accel", "stamina", "kick_area",

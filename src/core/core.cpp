@@ -1,13 +1,13 @@
 // The central object: construction, settings, the init and the per-cycle
 // chain run for each datagram.
-#include "core.h"
+#include "core/core.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "export.h"
+#include "sbe/export.h"
 
 TCore::TCore(TTransfer* link)
     : server_alive(true),

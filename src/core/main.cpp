@@ -7,10 +7,10 @@
 #include <cstring>
 #include <sys/time.h>
 
-#include "core.h"
-#include "export.h"
-#include "finish.h"
-#include "replay.h"
+#include "core/core.h"
+#include "sbe/export.h"
+#include "runner/finish.h"
+#include "runner/replay.h"
 
 TTransfer* net = nullptr;
 TCoach_Parser* parser = nullptr;

@@ -3,7 +3,7 @@
 // (the tackle counter rose with the tackle bit alone) or a goalie's catch
 // (the catch counter rose without the catch-fault bit); a touch between
 // show C and show C+1 moved the ball of show C, so its events carry cycle C.
-#include "truth.h"
+#include "gamelog/truth.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,8 +1,8 @@
 // The figures the simulator derives from a player type's values, written
 // once for every room that reads player types: the parser's world state
 // (floats), the game log reader (doubles) and the coach's settings.
-#ifndef PHYSICS_PLAYER_PHYSICS_H
-#define PHYSICS_PLAYER_PHYSICS_H
+#ifndef KOLVADO_PHYSICS_PLAYER_PHYSICS_H
+#define KOLVADO_PHYSICS_PLAYER_PHYSICS_H
 
 // Room for the player types by id: the server announces 18 by default; a
 // game log may hold more.

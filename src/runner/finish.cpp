@@ -1,10 +1,10 @@
 // The end of a run, live or replayed.
-#include "finish.h"
+#include "runner/finish.h"
 
 #include <cstdio>
 #include <string>
 
-#include "page.h"
+#include "page/page.h"
 
 void finish_run(TCore* core, const Finish_Steps& steps) {
   core->log_world_summary();

@@ -1,13 +1,13 @@
 // The end of a run, live or replayed: the estimator's report, the
 // statistics export, the match page, the player types' reports, then the
 // world dump and the pass log closed, always in this order.
-#ifndef COACH_RUNNER_FINISH_H
-#define COACH_RUNNER_FINISH_H
+#ifndef KOLVADO_RUNNER_FINISH_H
+#define KOLVADO_RUNNER_FINISH_H
 
 #include <functional>
 
-#include "core.h"
-#include "export.h"
+#include "core/core.h"
+#include "sbe/export.h"
 
 struct Finish_Steps {
   // Where the export, the page and the types' files go.

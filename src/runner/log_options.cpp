@@ -1,5 +1,5 @@
 // The command line of the offline run and the list of its inputs.
-#include "log_options.h"
+#include "runner/log_options.h"
 
 #include <dirent.h>
 #include <sched.h>

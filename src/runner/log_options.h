@@ -1,8 +1,8 @@
 // The command line of the offline run and the list of its inputs: the
 // options, the game logs named or found in folders, and the result folders'
 // names.
-#ifndef COACH_RUNNER_LOG_OPTIONS_H
-#define COACH_RUNNER_LOG_OPTIONS_H
+#ifndef KOLVADO_RUNNER_LOG_OPTIONS_H
+#define KOLVADO_RUNNER_LOG_OPTIONS_H
 
 #include <sys/types.h>
 

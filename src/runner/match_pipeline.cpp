@@ -1,6 +1,6 @@
 // One match of the offline run, fed message by message to the coach's
 // per-cycle chain, which runs in the worker's main thread only.
-#include "match_pipeline.h"
+#include "runner/match_pipeline.h"
 
 #include <unistd.h>
 
@@ -14,16 +14,16 @@
 #include <system_error>
 #include <thread>
 
-#include "export.h"
-#include "feed.h"
-#include "finish.h"
-#include "reader.h"
-#include "replay.h"
-#include "run_index.h"
-#include "text_queue.h"
-#include "tournament.h"
-#include "truth.h"
-#include "worker_pool.h"
+#include "sbe/export.h"
+#include "gamelog/feed.h"
+#include "runner/finish.h"
+#include "gamelog/reader.h"
+#include "runner/replay.h"
+#include "runner/run_index.h"
+#include "runner/text_queue.h"
+#include "tournament/tournament.h"
+#include "gamelog/truth.h"
+#include "runner/worker_pool.h"
 
 static_assert(gamelog::kLongestServerMessage == static_cast<size_t>(kMessageSize),
               "a recorded match reaches the chain cut where a live datagram is cut");

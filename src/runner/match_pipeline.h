@@ -1,14 +1,14 @@
 // One match of the offline run, in its own worker process with the result
 // folder as its working folder: the game log read, parsed and told to the
 // coach's per-cycle chain by three threads, and the end-of-run step.
-#ifndef COACH_RUNNER_MATCH_PIPELINE_H
-#define COACH_RUNNER_MATCH_PIPELINE_H
+#ifndef KOLVADO_RUNNER_MATCH_PIPELINE_H
+#define KOLVADO_RUNNER_MATCH_PIPELINE_H
 
 #include <string>
 
-#include "core.h"
-#include "log_options.h"
-#include "result_folders.h"
+#include "core/core.h"
+#include "runner/log_options.h"
+#include "runner/result_folders.h"
 
 namespace runner {
 

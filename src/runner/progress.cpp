@@ -1,5 +1,5 @@
 // What the offline run says on its standard error while it runs.
-#include "progress.h"
+#include "runner/progress.h"
 
 #include <cstdio>
 #include <cstring>

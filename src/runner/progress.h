@@ -1,13 +1,13 @@
 // What the offline run says on its standard error while it runs: the
 // progress line, a match's own messages and a failed match's line.
-#ifndef COACH_RUNNER_PROGRESS_H
-#define COACH_RUNNER_PROGRESS_H
+#ifndef KOLVADO_RUNNER_PROGRESS_H
+#define KOLVADO_RUNNER_PROGRESS_H
 
 #include <cstddef>
 #include <string>
 
-#include "core.h"
-#include "result_folders.h"
+#include "core/core.h"
+#include "runner/result_folders.h"
 
 namespace runner {
 

@@ -1,5 +1,5 @@
 // The output folder of the offline run and its result folders.
-#include "result_folders.h"
+#include "runner/result_folders.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,15 +1,15 @@
 // The output folder of the offline run and its result folders: a match's
 // job, the files a match may write, the run's lock and reserved names, and
 // files written whole.
-#ifndef COACH_RUNNER_RESULT_FOLDERS_H
-#define COACH_RUNNER_RESULT_FOLDERS_H
+#ifndef KOLVADO_RUNNER_RESULT_FOLDERS_H
+#define KOLVADO_RUNNER_RESULT_FOLDERS_H
 
 #include <sys/types.h>
 
 #include <string>
 
-#include "config.h"
-#include "tournament.h"
+#include "config/config.h"
+#include "tournament/tournament.h"
 
 namespace runner {
 

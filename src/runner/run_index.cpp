@@ -1,5 +1,5 @@
 // The tournament index of the offline run.
-#include "run_index.h"
+#include "runner/run_index.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "log_options.h"
+#include "runner/log_options.h"
 
 namespace runner {
 

@@ -1,14 +1,14 @@
 // The tournament index of the offline run: a match's figures as its worker
 // tells them, and the index of every match, written whole.
-#ifndef COACH_RUNNER_RUN_INDEX_H
-#define COACH_RUNNER_RUN_INDEX_H
+#ifndef KOLVADO_RUNNER_RUN_INDEX_H
+#define KOLVADO_RUNNER_RUN_INDEX_H
 
 #include <string>
 #include <vector>
 
-#include "export.h"
-#include "result_folders.h"
-#include "tournament.h"
+#include "sbe/export.h"
+#include "runner/result_folders.h"
+#include "tournament/tournament.h"
 
 namespace runner {
 

@@ -1,6 +1,6 @@
 // The offline run as a whole: the inputs gathered, the output folder taken,
 // one worker per match from the pool, progress, and the index at the end.
-#include "replay.h"
+#include "runner/replay.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,13 +16,13 @@
 #include <utility>
 #include <vector>
 
-#include "core.h"
-#include "log_options.h"
-#include "match_pipeline.h"
-#include "progress.h"
-#include "result_folders.h"
-#include "run_index.h"
-#include "worker_pool.h"
+#include "core/core.h"
+#include "runner/log_options.h"
+#include "runner/match_pipeline.h"
+#include "runner/progress.h"
+#include "runner/result_folders.h"
+#include "runner/run_index.h"
+#include "runner/worker_pool.h"
 
 using namespace runner;
 

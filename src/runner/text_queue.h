@@ -1,7 +1,7 @@
 // The bounded batch queue between the threads of a match: texts in
 // batches, a few batches at most, between one producer and one consumer.
-#ifndef COACH_RUNNER_TEXT_QUEUE_H
-#define COACH_RUNNER_TEXT_QUEUE_H
+#ifndef KOLVADO_RUNNER_TEXT_QUEUE_H
+#define KOLVADO_RUNNER_TEXT_QUEUE_H
 
 #include <condition_variable>
 #include <cstdint>

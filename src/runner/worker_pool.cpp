@@ -1,6 +1,6 @@
 // A pool of worker processes: fork, the channel pipes, the death signal,
 // the back-off when no more can start, and the stop signals' state.
-#include "worker_pool.h"
+#include "runner/worker_pool.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -3,8 +3,8 @@
 // process group, killed with the runner), as many at once as asked; a pipe
 // from each worker to the runner; fewer at once, with pauses, when the
 // system cannot start more; SIGINT and SIGTERM stop every worker.
-#ifndef COACH_RUNNER_WORKER_POOL_H
-#define COACH_RUNNER_WORKER_POOL_H
+#ifndef KOLVADO_RUNNER_WORKER_POOL_H
+#define KOLVADO_RUNNER_WORKER_POOL_H
 
 #include <cstddef>
 #include <functional>

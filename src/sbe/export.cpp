@@ -1,6 +1,6 @@
 // The statistics export: the event table events.csv and the match summary
 // summary.json, written once at the end of the run when export_stats is on.
-#include "export.h"
+#include "sbe/export.h"
 
 #include <algorithm>
 #include <cstdarg>

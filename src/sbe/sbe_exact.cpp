@@ -2,7 +2,7 @@
 // that player's own kickable area, the onset of a tackle with the ball in
 // his tackle area, a goalie's catch the referee announced), the movements
 // between touches, the inferred player types and possession.
-#include "sbe_exact.h"
+#include "sbe/sbe_exact.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // Whole-or-nothing file writes through a partial file and a rename.
-#include "atomic_file.h"
+#include "text/atomic_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Whole-or-nothing file writes: a reader of the file sees either its old
 // contents (or no file) or the whole new text, never a part of it.
-#ifndef TEXT_ATOMIC_FILE_H
-#define TEXT_ATOMIC_FILE_H
+#ifndef KOLVADO_TEXT_ATOMIC_FILE_H
+#define KOLVADO_TEXT_ATOMIC_FILE_H
 
 #include <string>
 

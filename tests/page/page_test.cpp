@@ -12,7 +12,7 @@
 #include <string>
 
 #include "json_value.h"
-#include "page.h"
+#include "page/page.h"
 #include "page_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "text_queue.h"
+#include "runner/text_queue.h"
 
 namespace {
 

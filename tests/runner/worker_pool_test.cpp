@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "worker_pool.h"
+#include "runner/worker_pool.h"
 
 namespace {
 

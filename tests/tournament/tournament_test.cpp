@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tournament.h"
+#include "tournament/tournament.h"
 
 namespace {
 
