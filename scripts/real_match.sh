@@ -7,7 +7,8 @@
 #   scripts/real_match.sh [--cycles N] [--side l|r] [--port P|auto] [--out DIR]
 #                         [--team-cmd CMD] [--opp-cmd CMD] [--coach-conf FILE]
 #                         [--statistics-mode classic|exact] [--build DIR] [--timeout SECONDS] [--quiet]
-#                         [--opp-coach-conf FILE | --opp-coach-cmd CMD] [--seed N] [server::KEY=VALUE ...]
+#                         [--opp-coach-conf FILE [--opp-build DIR] | --opp-coach-cmd CMD] [--seed N]
+#                         [server::KEY=VALUE ...]
 #
 # Exit status: 0 when the match reached its end and the coach exited 0;
 # 1 otherwise; 2 for bad arguments or ports that are taken.
@@ -32,6 +33,8 @@ usage: scripts/real_match.sh [options] [server::KEY=VALUE ...]
                      an online coach for the opponents too: this project's coach with that
                      coach.conf (server, port and the opponents' team_name appended); its
                      files go into opp_coach/ of the run folder
+  --opp-build DIR    with --opp-coach-conf: the opponents' coach from the build in DIR (a
+                     coach frozen while ours changes), never built by the script
   --opp-coach-cmd CMD
                      the opponents' online coach started by CMD, run as --team-cmd is, with
                      $SERVER_HOST, $SERVER_PORT (the online coaches' port) and $TEAM_NAME
@@ -64,6 +67,7 @@ opp_cmd=
 coach_conf=
 opp_coach_conf=
 opp_coach_cmd=
+opp_build=
 seed=
 statistics_mode=
 build=
@@ -81,6 +85,7 @@ while [ $# -gt 0 ]; do
     --coach-conf) coach_conf=${2:-}; shift 2 || die "--coach-conf needs a value" ;;
     --opp-coach-conf) opp_coach_conf=${2:-}; shift 2 || die "--opp-coach-conf needs a value" ;;
     --opp-coach-cmd) opp_coach_cmd=${2:-}; shift 2 || die "--opp-coach-cmd needs a value" ;;
+    --opp-build) opp_build=${2:-}; shift 2 || die "--opp-build needs a value" ;;
     --seed) seed=${2:-}; shift 2 || die "--seed needs a value" ;;
     --statistics-mode) statistics_mode=${2:-}; shift 2 || die "--statistics-mode needs a value" ;;
     --build) build=${2:-}; shift 2 || die "--build needs a value" ;;
@@ -105,6 +110,12 @@ done
 [ -z "$seed" ] || { [[ "$seed" =~ ^(0|[1-9][0-9]{0,8})$ ]] && [ "$seed" -le 2147483647 ]; } ||
   die "--seed must be a number from 0 to 2147483647"
 [ -z "$opp_coach_conf" ] || [ -z "$opp_coach_cmd" ] || die "give --opp-coach-conf or --opp-coach-cmd, not both"
+opp_coach_bin=
+if [ -n "$opp_build" ]; then
+  [ -n "$opp_coach_conf" ] || die "--opp-build goes with --opp-coach-conf"
+  opp_coach_bin=$(cd "$opp_build" 2>/dev/null && pwd)/src/core/coach
+  [ -x "$opp_coach_bin" ] || die "no coach built in $opp_build (src/core/coach)"
+fi
 [ -n "$timeout" ] || timeout=$((60 + cycles / 20))
 if [ -n "$coach_conf" ]; then
   [ -f "$coach_conf" ] || die "no such file: $coach_conf"
@@ -480,7 +491,7 @@ if [ -n "$opp_coach_conf" ]; then
     echo "port $((port + 2))"
     echo "team_name $opp_name"
   } > "$out/opp_coach/coach.conf"
-  (cd "$out/opp_coach" && exec "$coach_bin" > coach.out 2> coach.err < /dev/null) &
+  (cd "$out/opp_coach" && exec "${opp_coach_bin:-$coach_bin}" > coach.out 2> coach.err < /dev/null) &
   opp_coach_pid=$!
   say "the opponents' coach started (opp_coach/coach.conf)"
 elif [ -n "$opp_coach_cmd" ]; then

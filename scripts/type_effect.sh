@@ -43,7 +43,9 @@ usage: scripts/type_effect.sh N [--arms A,B,...] [--opponents O,P,...] [--jobs J
                DIR/arms/NAME.conf gives an arm's coach.conf lines, else a built-in arm
                (off, naive, model, model_nopt; self: the opponent's own settings)
   --opponents  the opponents' coaches (default none): DIR/opponents/NAME.conf, else
-               none (no coach) or coached (assign_types model, tell_types on, today's weights)
+               none (no coach) or coached (assign_types model, tell_types on, today's weights);
+               DIR/opponents/NAME.build, when there, names the build folder of the
+               opponents' coach (one frozen while ours changes)
   --jobs J     matches at once (default: the cores / 5, at least 1; a match keeps 2.5
                to 5 cores busy, and an overloaded server steps before commands arrive);
                with --hosts, on each host
@@ -148,11 +150,15 @@ play_one() {
   seed=$(seed_of "$index")
   folder=$(folder_of "$arm" "$opp" "$index")
   [ "$opp" = none ] || opp_conf=$out/opponents/$opp.conf
+  # An opponent may play a coach of its own build: DIR/opponents/NAME.build
+  # holds that build folder's path (a coach frozen while ours changes).
+  local opp_build=
+  [ -f "$out/opponents/$opp.build" ] && opp_build=$(head -n 1 "$out/opponents/$opp.build")
   rm -rf "$folder"
   mkdir -p "$(dirname "$folder")"
   "$root/scripts/real_match.sh" --port auto --cycles "$cycles" --side "$side" --seed "$seed" --out "$folder" \
-    --coach-conf "$(arm_conf "$arm" "$opp")" ${opp_conf:+--opp-coach-conf "$opp_conf"} --build "$build" \
-    --quiet > /dev/null 2> "$folder.err" || status=$?
+    --coach-conf "$(arm_conf "$arm" "$opp")" ${opp_conf:+--opp-coach-conf "$opp_conf"} ${opp_build:+--opp-build "$opp_build"} \
+    --build "$build" --quiet > /dev/null 2> "$folder.err" || status=$?
   if [ "$status" = 2 ]; then
     # Bad arguments, no server or no free ports: no match was played.
     echo "type_effect: $arm #$index against $opp not played: $(tail -n 1 "$folder.err")" >&2
