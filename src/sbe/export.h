@@ -11,6 +11,7 @@
 #include "sbe.h"
 #include "sbe_exact.h"
 #include "types.h"
+#include "whole_file.h"
 
 // One row of the event table.
 struct Export_Event {
@@ -61,18 +62,8 @@ std::string events_csv(const std::vector<Export_Event>& events);
 std::string summary_json(const TSBE& sbe, const TConfig& config, const TInfo& info, int event_count);
 std::string summary_json(const Statistics_View& sbe, const TConfig& config, const TInfo& info, int event_count);
 
-// The next character of UTF-8 text at *at (of size bytes), *at moved past
-// it: its code point, or U+FFFD for bytes that begin no well-formed sequence
-// (one U+FFFD for the longest start of a sequence that breaks off, else for
-// the one byte), as a browser decodes them.
-unsigned next_utf8(const char* text, size_t size, size_t* at);
-// JSON's escape of code point c: \uXXXX, a surrogate pair above U+FFFF.
-void append_json_escape(std::string* out, unsigned c);
-
-// Writes text to path by way of a temporary file in the same folder that is
-// renamed over path once complete, so that path never holds half a file.
-// False with the reason in *error.
-bool write_whole_file(const std::string& path, const std::string& text, std::string* error);
+// The export's files are written whole (text/whole_file.h).
+using text::write_whole_file;
 
 // With export_stats on, writes events.csv and summary.json into folder and
 // says so in one line on standard output; a file that cannot be written is
