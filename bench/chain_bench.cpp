@@ -27,15 +27,15 @@
 #include <string>
 #include <vector>
 
-#include "config.h"
-#include "core.h"
+#include "config/config.h"
+#include "core/core.h"
 #include "count_alloc.h"
-#include "kolvadocoach.h"
-#include "parser.h"
+#include "coach/kolvadocoach.h"
+#include "parser/parser.h"
 #include "replay_file.h"
-#include "sbe.h"
-#include "transfer.h"
-#include "types.h"
+#include "sbe/sbe.h"
+#include "core/transfer.h"
+#include "parser/types.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "reader.h"
+#include "gamelog/reader.h"
 
 namespace {
 

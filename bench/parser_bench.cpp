@@ -13,9 +13,9 @@
 #include <sstream>
 #include <string>
 
-#include "config.h"
-#include "parser.h"
-#include "types.h"
+#include "config/config.h"
+#include "parser/parser.h"
+#include "parser/types.h"
 
 namespace {
 

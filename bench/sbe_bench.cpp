@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "config.h"
-#include "sbe.h"
-#include "types.h"
+#include "config/config.h"
+#include "sbe/sbe.h"
+#include "parser/types.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "core.h"
+#include "core/core.h"
 #include "end_of_run.h"
-#include "parser.h"
-#include "sbe.h"
-#include "transfer.h"
-#include "types.h"
+#include "parser/parser.h"
+#include "sbe/sbe.h"
+#include "core/transfer.h"
+#include "parser/types.h"
 
 namespace {
 

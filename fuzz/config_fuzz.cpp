@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "config.h"
+#include "config/config.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core.h"
-#include "export.h"
-#include "sbe.h"
+#include "core/core.h"
+#include "sbe/export.h"
+#include "sbe/sbe.h"
 
 inline void end_of_run(TCore& core) {
   core.log_world_summary();

@@ -20,16 +20,16 @@
 #include <string>
 #include <vector>
 
-#include "core.h"
+#include "core/core.h"
 #include "end_of_run.h"
-#include "feed.h"
-#include "parser.h"
-#include "reader.h"
-#include "replay.h"
-#include "sbe.h"
-#include "transfer.h"
-#include "truth.h"
-#include "types.h"
+#include "gamelog/feed.h"
+#include "parser/parser.h"
+#include "gamelog/reader.h"
+#include "core/replay.h"
+#include "sbe/sbe.h"
+#include "core/transfer.h"
+#include "gamelog/truth.h"
+#include "parser/types.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "config.h"
-#include "parser.h"
-#include "types.h"
+#include "config/config.h"
+#include "parser/parser.h"
+#include "parser/types.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static TConfig config;

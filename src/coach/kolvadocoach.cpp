@@ -1,6 +1,6 @@
 // The coach's advice policy: the field snapshot taken once during open play
 // and the defensive and offensive CLang batches sent while play is stopped.
-#include "kolvadocoach.h"
+#include "coach/kolvadocoach.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,11 +1,11 @@
 // The coach's advice policy: one snapshot of the field during open play, and
 // the score-driven batches of CLang advice sent while play is stopped.
-#ifndef COACH_KOLVADOCOACH_H
-#define COACH_KOLVADOCOACH_H
+#ifndef KOLVADO_COACH_KOLVADOCOACH_H
+#define KOLVADO_COACH_KOLVADOCOACH_H
 
-#include "config.h"
-#include "geometry.h"
-#include "types.h"
+#include "config/config.h"
+#include "geometry/geometry.h"
+#include "parser/types.h"
 
 namespace Coach2002 {
 

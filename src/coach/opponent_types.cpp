@@ -1,6 +1,6 @@
 // The opponents' player types from the decay of their velocities, and the
 // "(pt ...)" freeform message.
-#include "opponent_types.h"
+#include "coach/opponent_types.h"
 
 #include <cmath>
 #include <cstdio>

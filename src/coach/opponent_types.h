@@ -10,14 +10,14 @@
 // known only when every other candidate has been contradicted clearly more
 // often; with pt_max 1 a team uses each type at most once, so the types
 // found for his team mates are no candidates.
-#ifndef COACH_OPPONENT_TYPES_H
-#define COACH_OPPONENT_TYPES_H
+#ifndef KOLVADO_COACH_OPPONENT_TYPES_H
+#define KOLVADO_COACH_OPPONENT_TYPES_H
 
 #include <cstdint>
 #include <string>
 
-#include "config.h"
-#include "types.h"
+#include "config/config.h"
+#include "parser/types.h"
 
 namespace Coach2002 {
 

@@ -1,6 +1,6 @@
 // Our players' types: the worth model, the roles, the server's rules of type
 // changes, and the online step that sends the changes and records the replies.
-#include "type_choice.h"
+#include "coach/type_choice.h"
 
 #include <algorithm>
 #include <cerrno>

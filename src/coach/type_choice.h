@@ -3,15 +3,15 @@
 // kick-off, the server's rules of type changes, and the online step that
 // sends the changes before the first kick-off (and, when asked, substitutes
 // tired players at a late stoppage) and records every reply.
-#ifndef COACH_TYPE_CHOICE_H
-#define COACH_TYPE_CHOICE_H
+#ifndef KOLVADO_COACH_TYPE_CHOICE_H
+#define KOLVADO_COACH_TYPE_CHOICE_H
 
 #include <string>
 #include <vector>
 
-#include "config.h"
-#include "geometry.h"
-#include "types.h"
+#include "config/config.h"
+#include "geometry/geometry.h"
+#include "parser/types.h"
 
 namespace Coach2002 {
 

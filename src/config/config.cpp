@@ -1,6 +1,6 @@
 // Settings defaults, the command line and the configuration file reader with
 // its key table.
-#include "config.h"
+#include "config/config.h"
 
 #include <cerrno>
 #include <climits>

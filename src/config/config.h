@@ -1,14 +1,14 @@
 // The settings record of the coach: every tunable value with its default,
 // the command line, the configuration file "coach.conf" with its key table,
 // and the log facade that obeys the log settings.
-#ifndef COACH_CONFIG_H
-#define COACH_CONFIG_H
+#ifndef KOLVADO_CONFIG_CONFIG_H
+#define KOLVADO_CONFIG_CONFIG_H
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "geometry.h"
+#include "geometry/geometry.h"
 
 // Size of every text setting: up to 29 characters and the terminating NUL.
 const int kConfigTextSize = 30;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config.h"
+#include "config/config.h"
 
 namespace {
 const int kLogSize = 8192;    // rlog texts are cut to this

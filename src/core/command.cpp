@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core.h"
+#include "core/core.h"
 
 namespace {
 // change_mode words by Play_Mode value.

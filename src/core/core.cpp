@@ -1,14 +1,14 @@
 // The central object: construction, settings, the init and the per-cycle
 // chain run for each datagram.
-#include "core.h"
+#include "core/core.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "export.h"
-#include "page.h"
+#include "sbe/export.h"
+#include "page/page.h"
 
 TCore::TCore(TTransfer* link)
     : server_alive(true),

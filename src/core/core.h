@@ -1,22 +1,22 @@
 // The central object of the coach: the settings (inherited), the run flag,
 // the clock, the world state, the statistics, the advice policy and one
 // operation per command of the coach protocol.
-#ifndef COACH_CORE_H
-#define COACH_CORE_H
+#ifndef KOLVADO_CORE_CORE_H
+#define KOLVADO_CORE_CORE_H
 
 #include <csignal>
 #include <cstdio>
 #include <string>
 
-#include "config.h"
-#include "kolvadocoach.h"
-#include "opponent_types.h"
-#include "parser.h"
-#include "sbe.h"
-#include "sbe_exact.h"
-#include "type_choice.h"
-#include "transfer.h"
-#include "types.h"
+#include "config/config.h"
+#include "coach/kolvadocoach.h"
+#include "coach/opponent_types.h"
+#include "parser/parser.h"
+#include "sbe/sbe.h"
+#include "sbe/sbe_exact.h"
+#include "coach/type_choice.h"
+#include "core/transfer.h"
+#include "parser/types.h"
 
 // Decision hook between the statistics and the advice policy; empty.
 class TDecision {

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <sys/time.h>
 
-#include "core.h"
-#include "export.h"
-#include "replay.h"
+#include "core/core.h"
+#include "sbe/export.h"
+#include "core/replay.h"
 
 TTransfer* net = nullptr;
 TCoach_Parser* parser = nullptr;

@@ -2,7 +2,7 @@
 // per match (as many at once as there are cores) and the match itself, fed
 // message by message to the coach's per-cycle chain, which runs in the
 // worker's main thread only.
-#include "replay.h"
+#include "core/replay.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,13 +30,13 @@
 #include <system_error>
 #include <vector>
 
-#include "core.h"
-#include "export.h"
-#include "feed.h"
-#include "page.h"
-#include "reader.h"
-#include "tournament.h"
-#include "truth.h"
+#include "core/core.h"
+#include "sbe/export.h"
+#include "gamelog/feed.h"
+#include "page/page.h"
+#include "gamelog/reader.h"
+#include "tournament/tournament.h"
+#include "gamelog/truth.h"
 
 static_assert(gamelog::kLongestServerMessage == static_cast<size_t>(kMessageSize),
               "a recorded match reaches the chain cut where a live datagram is cut");

@@ -3,12 +3,12 @@
 // a live match, as the coach of one of its teams, writing the report, the
 // pass log, the statistics export and the match page into a result folder
 // per match.
-#ifndef COACH_REPLAY_H
-#define COACH_REPLAY_H
+#ifndef KOLVADO_CORE_REPLAY_H
+#define KOLVADO_CORE_REPLAY_H
 
-#include "config.h"
-#include "feed.h"
-#include "parser.h"
+#include "config/config.h"
+#include "gamelog/feed.h"
+#include "parser/parser.h"
 
 // Whether the command line asks for the offline run ("--log" among its words).
 bool is_log_run(int argc, char** argv);

@@ -1,5 +1,5 @@
 // The server link.
-#include "transfer.h"
+#include "core/transfer.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

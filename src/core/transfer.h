@@ -1,8 +1,8 @@
 // The server link: one non-blocking UDP/IPv4 socket that raises SIGIO when a
 // datagram arrives. Every command leaves through send_message, every server
 // message arrives through receive_message.
-#ifndef COACH_TRANSFER_H
-#define COACH_TRANSFER_H
+#ifndef KOLVADO_CORE_TRANSFER_H
+#define KOLVADO_CORE_TRANSFER_H
 
 #include <netinet/in.h>
 

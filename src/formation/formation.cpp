@@ -1,6 +1,6 @@
 // Formation library: the post table and the formations read from their files,
 // and the positioning of formation slots and player numbers built on them.
-#include "formation.h"
+#include "formation/formation.h"
 
 #include <cmath>
 #include <cstdarg>

@@ -1,11 +1,11 @@
 // Formation library: the 22 post kinds, the posts file "./data/posts.conf"
 // and the formation file "./data/formation.rf", and positioning built on them.
-#ifndef COACH_FORMATION_H
-#define COACH_FORMATION_H
+#ifndef KOLVADO_FORMATION_FORMATION_H
+#define KOLVADO_FORMATION_FORMATION_H
 
 #include <string>
 
-#include "geometry.h"
+#include "geometry/geometry.h"
 
 namespace Coach_Formation {
 

@@ -1,6 +1,6 @@
 // The messages of a recorded match, built from the game log's items. The
 // numbers of the ball and the players are copied as the log wrote them.
-#include "feed.h"
+#include "gamelog/feed.h"
 
 #include <algorithm>
 #include <cmath>

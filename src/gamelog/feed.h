@@ -3,15 +3,15 @@
 // change the referee's word, with the init reply, the parameter and player
 // type messages and the type changes, so that the coach's chain takes a
 // game log exactly as it takes a live match.
-#ifndef GAMELOG_FEED_H
-#define GAMELOG_FEED_H
+#ifndef KOLVADO_GAMELOG_FEED_H
+#define KOLVADO_GAMELOG_FEED_H
 
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "reader.h"
+#include "gamelog/reader.h"
 
 namespace gamelog {
 

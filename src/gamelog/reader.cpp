@@ -1,6 +1,6 @@
 // The game log reader: lines cut out of a bounded buffer, each read with a
 // cursor that stops at the end of its line.
-#include "reader.h"
+#include "gamelog/reader.h"
 
 #include <cmath>
 #include <cstddef>

@@ -3,14 +3,14 @@
 // size of the file: the parameter lines, the player types, the play modes,
 // the team lines (names and score) and the shows (the ball and every player
 // of one simulation step).
-#ifndef GAMELOG_READER_H
-#define GAMELOG_READER_H
+#ifndef KOLVADO_GAMELOG_READER_H
+#define KOLVADO_GAMELOG_READER_H
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "source.h"
+#include "gamelog/source.h"
 
 namespace gamelog {
 

@@ -3,7 +3,7 @@
 // zlib; several members one after another are read as one text, as gzip
 // itself does, and bytes after the last member that start no member are
 // counted and passed over (gzip warns of them the same way).
-#include "source.h"
+#include "gamelog/source.h"
 
 #include <cerrno>
 #include <condition_variable>

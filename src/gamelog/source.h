@@ -2,8 +2,8 @@
 // file's first two bytes, not by its name), read in pieces into the
 // caller's buffer so that no file is ever held whole in memory. A thread of
 // its own may read (and inflate) the file a few pieces ahead of the reader.
-#ifndef GAMELOG_SOURCE_H
-#define GAMELOG_SOURCE_H
+#ifndef KOLVADO_GAMELOG_SOURCE_H
+#define KOLVADO_GAMELOG_SOURCE_H
 
 #include <cstddef>
 #include <cstdio>

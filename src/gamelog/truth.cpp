@@ -3,14 +3,14 @@
 // (the tackle counter rose with the tackle bit alone) or a goalie's catch
 // (the catch counter rose without the catch-fault bit); a touch between
 // show C and show C+1 moved the ball of show C, so its events carry cycle C.
-#include "truth.h"
+#include "gamelog/truth.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 
-#include "escape.h"
-#include "field.h"
+#include "text/escape.h"
+#include "geometry/field.h"
 
 namespace gamelog {
 

@@ -2,13 +2,13 @@
 // players' command counters and state bits in the shows, the ball's
 // movements between touches (passes, interceptions, dribbles, shots) and the
 // counters of both teams and every player, written as truth.csv.
-#ifndef GAMELOG_TRUTH_H
-#define GAMELOG_TRUTH_H
+#ifndef KOLVADO_GAMELOG_TRUTH_H
+#define KOLVADO_GAMELOG_TRUTH_H
 
 #include <cstdio>
 #include <string>
 
-#include "reader.h"
+#include "gamelog/reader.h"
 
 namespace gamelog {
 

@@ -1,5 +1,5 @@
 // The shot tests of the field.
-#include "field.h"
+#include "geometry/field.h"
 
 #include <cmath>
 

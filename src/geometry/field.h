@@ -1,8 +1,8 @@
 // The shot tests of the field: where the untouched ball would go, and
 // whether it heads between a goal's posts. Both the statistics and the game
 // log's truth use them, each with its own field and ball decay.
-#ifndef COACH_FIELD_H
-#define COACH_FIELD_H
+#ifndef KOLVADO_GEOMETRY_FIELD_H
+#define KOLVADO_GEOMETRY_FIELD_H
 
 namespace field {
 

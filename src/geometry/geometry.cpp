@@ -1,6 +1,6 @@
 // Points and angle helpers, and the plane primitives built on them: lines,
 // rays, circles and arcs. Results are floats; products and quotients run in double.
-#include "geometry.h"
+#include "geometry/geometry.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 // Points, angles and the plane primitives (lines, rays, circles, arcs) of the
 // coach. Positions are metres in the server's global field frame, angles radians.
-#ifndef COACH_GEOMETRY_H
-#define COACH_GEOMETRY_H
+#ifndef KOLVADO_GEOMETRY_GEOMETRY_H
+#define KOLVADO_GEOMETRY_GEOMETRY_H
 
 // The one point and vector type: two floats, copied by value.
 struct TPoint {

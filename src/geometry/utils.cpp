@@ -1,6 +1,6 @@
 // Numeric helpers: the linear solver, powers, rounding, arc functions in
 // degrees, decay cycles and seeding of the random generator.
-#include "utils.h"
+#include "geometry/utils.h"
 
 #include <sys/time.h>
 

@@ -1,7 +1,7 @@
 // Numeric helpers beside the angle functions: a solver for two linear
 // equations, powers, decimal rounding, arc functions in degrees, decay cycles and seeding.
-#ifndef COACH_UTILS_H
-#define COACH_UTILS_H
+#ifndef KOLVADO_GEOMETRY_UTILS_H
+#define KOLVADO_GEOMETRY_UTILS_H
 
 // Solves a*x + b*y = c, d*x + e*y = f. False, with both results set to the
 // largest float, when a column is zero (a = d = 0 or b = e = 0). A singular

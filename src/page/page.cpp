@@ -1,6 +1,6 @@
 // The match page: the figures worked out from the statistics' records, the
 // tables written as HTML and the data the page's script draws from.
-#include "page.h"
+#include "page/page.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@
 #include <map>
 #include <utility>
 
-#include "append.h"
-#include "escape.h"
-#include "page_assets.h"
+#include "text/append.h"
+#include "text/escape.h"
+#include "page/page_assets.h"
 
 namespace page {
 

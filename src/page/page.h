@@ -4,14 +4,14 @@
 // timeline of goals and shots, each team's pass network and ball play) are
 // drawn in the browser by a small script inside the page, from the match's
 // data embedded in it as JSON.
-#ifndef COACH_PAGE_H
-#define COACH_PAGE_H
+#ifndef KOLVADO_PAGE_PAGE_H
+#define KOLVADO_PAGE_PAGE_H
 
 #include <string>
 #include <vector>
 
-#include "export.h"
-#include "sbe_records.h"
+#include "sbe/export.h"
+#include "sbe/sbe_records.h"
 
 namespace page {
 

@@ -2,7 +2,7 @@
 // JSON of <script id="match-data"> and draws, as SVG, the timeline, each
 // team's pass network and ball play, and the legend; every text it puts on
 // the page goes in as text (textContent), never as markup.
-#include "page_assets.h"
+#include "page/page_assets.h"
 
 namespace page {
 

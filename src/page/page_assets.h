@@ -1,7 +1,7 @@
 // The style sheet and the drawing script of the match page, written into
 // every page.
-#ifndef COACH_PAGE_ASSETS_H
-#define COACH_PAGE_ASSETS_H
+#ifndef KOLVADO_PAGE_PAGE_ASSETS_H
+#define KOLVADO_PAGE_PAGE_ASSETS_H
 
 namespace page {
 

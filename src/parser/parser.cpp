@@ -1,6 +1,6 @@
 // The message parser: classifies each server datagram by its fifth character
 // and reads it in place with a cursor into the world state, in one pass.
-#include "parser.h"
+#include "parser/parser.h"
 
 #include <cerrno>
 #include <cmath>

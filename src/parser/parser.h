@@ -1,13 +1,13 @@
 // The message parser: reads every datagram of the server in place and fills
 // the world state (global views, look replies, referee words, hear messages,
 // the init reply and the acknowledgements).
-#ifndef COACH_PARSER_H
-#define COACH_PARSER_H
+#ifndef KOLVADO_PARSER_PARSER_H
+#define KOLVADO_PARSER_PARSER_H
 
 #include <cstddef>
 
-#include "config.h"
-#include "types.h"
+#include "config/config.h"
+#include "parser/types.h"
 
 // One player of a global view as its values rather than its text (the
 // offline run has them so from a game log): what read_player reads of him.

@@ -1,5 +1,5 @@
 // Construction of the world state.
-#include "types.h"
+#include "parser/types.h"
 
 World_Player_Info::World_Player_Info() : player_type(-1), type_changes(0) { clear(); }
 

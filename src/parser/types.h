@@ -1,10 +1,10 @@
 // The world state: what the server last told the coach about the game
 // (play mode, referee event, score, side, both teams' players and the ball).
 // Only the parser writes it; the statistics, the coach and the commands read it.
-#ifndef COACH_TYPES_H
-#define COACH_TYPES_H
+#ifndef KOLVADO_PARSER_TYPES_H
+#define KOLVADO_PARSER_TYPES_H
 
-#include "geometry.h"
+#include "geometry/geometry.h"
 
 // Every text copied out of a server message can hold a whole message.
 const int kMessageSize = 8192;

@@ -1,6 +1,6 @@
 // The statistics export: the event table events.csv and the match summary
 // summary.json, written once at the end of the run when export_stats is on.
-#include "export.h"
+#include "sbe/export.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "append.h"
-#include "escape.h"
+#include "text/append.h"
+#include "text/escape.h"
 
 const char* const kEventsHeader = "Type,Side1,Unum1,Time1,Mode1,X1,Y1,Side2,Unum2,Time2,X2,Y2,Success,Cell1,Cell2";
 

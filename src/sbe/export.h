@@ -1,17 +1,17 @@
 // The statistics export: at the end of the run, every pass, dribble and shot
 // the statistics kept as one row of ./datacomp/events.csv, and both teams'
 // counters, figures and players in ./datacomp/summary.json.
-#ifndef COACH_SBE_EXPORT_H
-#define COACH_SBE_EXPORT_H
+#ifndef KOLVADO_SBE_EXPORT_H
+#define KOLVADO_SBE_EXPORT_H
 
 #include <string>
 #include <vector>
 
-#include "config.h"
-#include "sbe.h"
-#include "sbe_exact.h"
-#include "types.h"
-#include "whole_file.h"
+#include "config/config.h"
+#include "sbe/sbe.h"
+#include "sbe/sbe_exact.h"
+#include "parser/types.h"
+#include "text/whole_file.h"
 
 // One row of the event table.
 struct Export_Event {

@@ -1,7 +1,7 @@
 // The estimator of the behaviour statistics: the ball history and the kick
 // and handler tests, shots, passes and dribbles, the possession counters, the
 // pass log and the end-of-run report.
-#include "sbe.h"
+#include "sbe/sbe.h"
 
 #include <cerrno>
 #include <cmath>

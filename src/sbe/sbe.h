@@ -1,15 +1,15 @@
 // Behaviour statistics: kicks, passes, dribbles, shots and possession of
 // both teams, from the global view of every cycle; the pass log and the
 // end-of-run report.
-#ifndef COACH_SBE_H
-#define COACH_SBE_H
+#ifndef KOLVADO_SBE_SBE_H
+#define KOLVADO_SBE_SBE_H
 
 #include <cstdio>
 #include <string>
 
-#include "config.h"
-#include "sbe_records.h"
-#include "types.h"
+#include "config/config.h"
+#include "sbe/sbe_records.h"
+#include "parser/types.h"
 
 // Who had the ball within kickable distance. The first two values coincide
 // with our_team and their_team.

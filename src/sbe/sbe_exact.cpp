@@ -2,14 +2,14 @@
 // that player's own kickable area, the onset of a tackle with the ball in
 // his tackle area, a goalie's catch the referee announced), the movements
 // between touches, the inferred player types and possession.
-#include "sbe_exact.h"
+#include "sbe/sbe_exact.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 
-#include "field.h"
+#include "geometry/field.h"
 
 namespace {
 // Positions are printed to 6 significant digits (1e-4 m on the pitch): a

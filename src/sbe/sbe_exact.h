@@ -3,17 +3,17 @@
 // tackles) and each player's own kickable area, and from them passes,
 // dribbles, interceptions, contested balls, shots and possession, into the
 // same records, report, pass log and export as the classic estimator.
-#ifndef COACH_SBE_EXACT_H
-#define COACH_SBE_EXACT_H
+#ifndef KOLVADO_SBE_SBE_EXACT_H
+#define KOLVADO_SBE_SBE_EXACT_H
 
 #include <cstdio>
 #include <string>
 
-#include "config.h"
-#include "field.h"
-#include "sbe.h"
-#include "sbe_records.h"
-#include "types.h"
+#include "config/config.h"
+#include "geometry/field.h"
+#include "sbe/sbe.h"
+#include "sbe/sbe_records.h"
+#include "parser/types.h"
 
 // How a touch reached the ball.
 enum Touch_Kind { touch_kick = 0, touch_tackle = 1, touch_catch = 2 };

@@ -1,6 +1,6 @@
 // The records of the behaviour statistics: grid snapping, the event records'
 // set-up and the per-player lists.
-#include "sbe_records.h"
+#include "sbe/sbe_records.h"
 
 #include <cerrno>
 #include <cstring>

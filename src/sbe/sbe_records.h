@@ -1,16 +1,16 @@
 // The records of the behaviour statistics: team counters, per-player event
 // lists, the pass, shot and dribble records, their linked lists and the grid
 // cell under which each event's start and end point are filed.
-#ifndef COACH_SBE_RECORDS_H
-#define COACH_SBE_RECORDS_H
+#ifndef KOLVADO_SBE_SBE_RECORDS_H
+#define KOLVADO_SBE_SBE_RECORDS_H
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "config.h"
-#include "geometry.h"
-#include "types.h"
+#include "config/config.h"
+#include "geometry/geometry.h"
+#include "parser/types.h"
 
 // A run of consecutive cycles, first to last.
 struct Cycle_Run {

@@ -1,4 +1,4 @@
-#include "say_codec.h"
+#include "stamina/say_codec.h"
 
 namespace stamina {
 

@@ -5,8 +5,8 @@
 // player's own stamina ('s'), recovery ('r') and stamina capacity ('c'), each
 // one character giving a fraction of its range rounded to the nearest of 73
 // steps.
-#ifndef STAMINA_SAY_CODEC_H
-#define STAMINA_SAY_CODEC_H
+#ifndef KOLVADO_STAMINA_SAY_CODEC_H
+#define KOLVADO_STAMINA_SAY_CODEC_H
 
 #include <cstddef>
 

@@ -1,9 +1,9 @@
-#include "stamina_model.h"
+#include "stamina/stamina_model.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "say_codec.h"
+#include "stamina/say_codec.h"
 
 namespace stamina {
 

@@ -10,8 +10,8 @@
 // server, also while the cycle stands still), hear() for every message of one
 // of our players, substitute() when one of them changes type during the
 // match. Nothing is allocated after construction.
-#ifndef STAMINA_STAMINA_MODEL_H
-#define STAMINA_STAMINA_MODEL_H
+#ifndef KOLVADO_STAMINA_STAMINA_MODEL_H
+#define KOLVADO_STAMINA_STAMINA_MODEL_H
 
 #include <cstddef>
 

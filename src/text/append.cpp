@@ -1,6 +1,6 @@
 // Formatted appends: a short text goes through a buffer on the stack, a
 // longer one is formatted again straight into the grown string.
-#include "append.h"
+#include "text/append.h"
 
 #include <cstdio>
 

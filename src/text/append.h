@@ -1,7 +1,7 @@
 // printf-style formatting onto the end of a std::string, however long the
 // text comes out.
-#ifndef COACH_TEXT_APPEND_H
-#define COACH_TEXT_APPEND_H
+#ifndef KOLVADO_TEXT_APPEND_H
+#define KOLVADO_TEXT_APPEND_H
 
 #include <cstdarg>
 #include <string>

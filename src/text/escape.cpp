@@ -1,7 +1,7 @@
 // UTF-8 and the escapes of HTML, JSON and CSV.
-#include "escape.h"
+#include "text/escape.h"
 
-#include "append.h"
+#include "text/append.h"
 
 namespace text {
 

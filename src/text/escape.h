@@ -1,7 +1,7 @@
 // Text made safe for where it goes: UTF-8 read or made valid, HTML, JSON
 // strings and CSV fields.
-#ifndef COACH_TEXT_ESCAPE_H
-#define COACH_TEXT_ESCAPE_H
+#ifndef KOLVADO_TEXT_ESCAPE_H
+#define KOLVADO_TEXT_ESCAPE_H
 
 #include <cstddef>
 #include <string>

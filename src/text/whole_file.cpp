@@ -1,5 +1,5 @@
 // A file written beside its place and renamed over it.
-#include "whole_file.h"
+#include "text/whole_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Files written whole or not at all.
-#ifndef COACH_TEXT_WHOLE_FILE_H
-#define COACH_TEXT_WHOLE_FILE_H
+#ifndef KOLVADO_TEXT_WHOLE_FILE_H
+#define KOLVADO_TEXT_WHOLE_FILE_H
 
 #include <string>
 

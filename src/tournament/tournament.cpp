@@ -1,12 +1,12 @@
 // The tournament index: the rows' text form, and the CSV tables and the
 // page written from the rows.
-#include "tournament.h"
+#include "tournament/tournament.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
-#include "escape.h"
+#include "text/escape.h"
 
 namespace tournament {
 

@@ -2,8 +2,8 @@
 // folder, teams, score and key figures (or why it could not be read), and
 // for each team its record over its matches, as index.csv, teams.csv and
 // index.html in the output folder.
-#ifndef COACH_TOURNAMENT_H
-#define COACH_TOURNAMENT_H
+#ifndef KOLVADO_TOURNAMENT_TOURNAMENT_H
+#define KOLVADO_TOURNAMENT_TOURNAMENT_H
 
 #include <string>
 #include <vector>

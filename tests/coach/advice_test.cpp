@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "coach_fixture.h"
-#include "core.h"
+#include "core/core.h"
 #include "stand_in.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "config.h"
-#include "kolvadocoach.h"
-#include "types.h"
+#include "config/config.h"
+#include "coach/kolvadocoach.h"
+#include "parser/types.h"
 
 // Golden texts: one said text per line with its line feeds, tabs and
 // backslashes written as \n, \t and \\; "== ..." lines head each step of a

@@ -2,7 +2,7 @@
 // "(pt ...)" freeform message: the views are made as the server makes them
 // (move by the velocity, then decay; six significant digits printed), with
 // collisions and placements in between.
-#include "opponent_types.h"
+#include "coach/opponent_types.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "config.h"
-#include "types.h"
+#include "config/config.h"
+#include "parser/types.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Our players' types: the worth model, the roles read from the players'
 // places, the choices of each rule, the server's rules as the coach keeps
 // them, and the online step fed with the server's messages.
-#include "type_choice.h"
+#include "coach/type_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "config.h"
-#include "parser.h"
-#include "types.h"
+#include "config/config.h"
+#include "parser/parser.h"
+#include "parser/types.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core.h"
+#include "core/core.h"
 #include "stand_in.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "config.h"
+#include "config/config.h"
 #include "stand_in.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fixture.h"
-#include "formation.h"
+#include "formation/formation.h"
 
 using namespace Coach_Formation;
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "formation.h"
+#include "formation/formation.h"
 
 using namespace Coach_Formation;
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "formation.h"
+#include "formation/formation.h"
 
 using namespace Coach_Formation;
 

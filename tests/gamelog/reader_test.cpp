@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "log_fixture.h"
-#include "reader.h"
+#include "gamelog/reader.h"
 #include "scripted_match.h"
 
 namespace {

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "config.h"
-#include "feed.h"
+#include "config/config.h"
+#include "gamelog/feed.h"
 #include "log_fixture.h"
-#include "parser.h"
-#include "reader.h"
+#include "parser/parser.h"
+#include "gamelog/reader.h"
 #include "scripted_match.h"
-#include "replay.h"
-#include "truth.h"
-#include "types.h"
+#include "core/replay.h"
+#include "gamelog/truth.h"
+#include "parser/types.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "../../tools/practice_server/truth.h"
-#include "../../src/gamelog/truth.h"
+#include "practice_server/truth.h"
+#include "gamelog/truth.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Tests of TPoint and the angle helpers: normalisation in degrees and radians,
 // the arc test, the operators' special cases and mod.
-#include "geometry.h"
+#include "geometry/geometry.h"
 
 #include <cmath>
 #include <limits>

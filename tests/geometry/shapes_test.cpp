@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "geometry.h"
+#include "geometry/geometry.h"
 #include "same_float.h"
 
 namespace {

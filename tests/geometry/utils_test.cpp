@@ -1,6 +1,6 @@
 // Tests of the numeric helpers: the linear solver's paths, powers, rounding
 // beside <cmath>, arc functions in degrees, decay cycles and seeding.
-#include "utils.h"
+#include "geometry/utils.h"
 
 #include <climits>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "page.h"
+#include "page/page.h"
 
 namespace page_fixture {
 

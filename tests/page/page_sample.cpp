@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "page.h"
+#include "page/page.h"
 #include "page_fixture.h"
 
 int main(int argc, char** argv) {

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "escape.h"
+#include "text/escape.h"
 #include "json_value.h"
-#include "page.h"
+#include "page/page.h"
 #include "page_fixture.h"
 
 namespace {

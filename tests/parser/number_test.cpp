@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "parser.h"
+#include "parser/parser.h"
 
 namespace {
 

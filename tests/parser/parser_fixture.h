@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "config.h"
-#include "parser.h"
+#include "config/config.h"
+#include "parser/parser.h"
 #include "stand_in.h"
-#include "types.h"
+#include "parser/types.h"
 
 // The bytes of an object, to show that a message changed nothing else.
 template <class T>

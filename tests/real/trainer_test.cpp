@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "core.h"
-#include "parser.h"
+#include "core/core.h"
+#include "parser/parser.h"
 #include "stand_in.h"
 
 namespace {

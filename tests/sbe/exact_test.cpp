@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "config.h"
-#include "export.h"
-#include "parser.h"
-#include "sbe_exact.h"
+#include "config/config.h"
+#include "sbe/export.h"
+#include "parser/parser.h"
+#include "sbe/sbe_exact.h"
 #include "stand_in.h"
-#include "types.h"
+#include "parser/types.h"
 
 namespace {
 

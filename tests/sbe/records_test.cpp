@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "sbe.h"
+#include "sbe/sbe.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "config.h"
-#include "parser.h"
-#include "sbe.h"
+#include "config/config.h"
+#include "parser/parser.h"
+#include "sbe/sbe.h"
 #include "stand_in.h"
-#include "types.h"
+#include "parser/types.h"
 #include "view_builder.h"
 
 // Shorthands for the players of a row.

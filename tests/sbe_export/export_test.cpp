@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "export.h"
+#include "sbe/export.h"
 #include "json_value.h"
 #include "passage.h"
 #include "sbe_fixture.h"

@@ -1,4 +1,4 @@
-#include "stamina_model.h"
+#include "stamina/stamina_model.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "say_codec.h"
+#include "stamina/say_codec.h"
 
 namespace {
 

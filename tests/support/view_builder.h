@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "types.h"
+#include "parser/types.h"
 
 // One player in a view. ours: of the team named by the team_name setting.
 struct View_Player {

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "append.h"
-#include "escape.h"
-#include "whole_file.h"
+#include "text/append.h"
+#include "text/escape.h"
+#include "text/whole_file.h"
 
 namespace {
 

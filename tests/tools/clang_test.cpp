@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "clang.h"
+#include "practice_server/clang.h"
 
 namespace practice {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "physics.h"
+#include "practice_server/physics.h"
 
 namespace practice {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "match.h"
-#include "messages.h"
-#include "player_types.h"
+#include "practice_server/match.h"
+#include "practice_server/messages.h"
+#include "practice_server/player_types.h"
 
 namespace practice {
 namespace {

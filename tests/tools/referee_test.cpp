@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "match.h"
+#include "practice_server/match.h"
 
 namespace practice {
 namespace {

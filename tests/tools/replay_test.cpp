@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "replay.h"
+#include "practice_server/replay.h"
 
 namespace practice {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "match.h"
-#include "truth.h"
+#include "practice_server/match.h"
+#include "practice_server/truth.h"
 
 namespace practice {
 namespace {

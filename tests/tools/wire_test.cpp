@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "wire.h"
+#include "practice_server/wire.h"
 
 namespace practice {
 namespace {

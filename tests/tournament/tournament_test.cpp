@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "escape.h"
-#include "tournament.h"
+#include "text/escape.h"
+#include "tournament/tournament.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "formation.h"
+#include "formation/formation.h"
 
 using namespace Coach_Formation;
 

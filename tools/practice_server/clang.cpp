@@ -1,6 +1,6 @@
 // The coach-language parser: a tokenizer and a recursive-descent reader of
 // the subset that coaches send, with the simulator's limits.
-#include "clang.h"
+#include "practice_server/clang.h"
 
 #include <cstring>
 #include <vector>

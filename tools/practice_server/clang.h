@@ -1,8 +1,8 @@
 // The coach language (CLang) parser of the practice server: checks the
 // message of a coach's say command as the simulator's parser does, with its
 // limits, and reprints an accepted message on one line for the players.
-#ifndef PRACTICE_CLANG_H
-#define PRACTICE_CLANG_H
+#ifndef KOLVADO_PRACTICE_SERVER_CLANG_H
+#define KOLVADO_PRACTICE_SERVER_CLANG_H
 
 #include <cstddef>
 #include <string>

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "options.h"
-#include "server.h"
+#include "practice_server/options.h"
+#include "practice_server/server.h"
 
 namespace {
 void on_stop(int) { practice::request_stop(); }

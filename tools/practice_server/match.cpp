@@ -1,6 +1,6 @@
 // The practice match: state, the order of one simulation step, the words
 // of the play modes, and the trainer's commands.
-#include "match.h"
+#include "practice_server/match.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,16 +2,16 @@
 // referee and the match clock, advanced one simulation step at a time.
 // The server turns each step's report into referee words, views and says;
 // the ground truth reads the same report.
-#ifndef PRACTICE_MATCH_H
-#define PRACTICE_MATCH_H
+#ifndef KOLVADO_PRACTICE_SERVER_MATCH_H
+#define KOLVADO_PRACTICE_SERVER_MATCH_H
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "physics.h"
-#include "player_types.h"
-#include "random.h"
+#include "practice_server/physics.h"
+#include "practice_server/player_types.h"
+#include "practice_server/random.h"
 
 namespace practice {
 

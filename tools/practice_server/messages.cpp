@@ -1,12 +1,12 @@
 // Building the practice server's outgoing messages.
-#include "messages.h"
+#include "practice_server/messages.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "random.h"
-#include "wire.h"
+#include "practice_server/random.h"
+#include "practice_server/wire.h"
 
 namespace practice {
 

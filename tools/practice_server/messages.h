@@ -1,14 +1,14 @@
 // The messages the practice server sends, built from the match: the
 // global view, the look reply, the parameter and player-type messages
 // after an init, clang version messages and hear messages.
-#ifndef PRACTICE_MESSAGES_H
-#define PRACTICE_MESSAGES_H
+#ifndef KOLVADO_PRACTICE_SERVER_MESSAGES_H
+#define KOLVADO_PRACTICE_SERVER_MESSAGES_H
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "match.h"
+#include "practice_server/match.h"
 
 namespace practice {
 

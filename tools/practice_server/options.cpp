@@ -1,5 +1,5 @@
 // The practice server's options table and its reader.
-#include "options.h"
+#include "practice_server/options.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The practice server's command line: one table of options, their
 // defaults, checks and help texts.
-#ifndef PRACTICE_OPTIONS_H
-#define PRACTICE_OPTIONS_H
+#ifndef KOLVADO_PRACTICE_SERVER_OPTIONS_H
+#define KOLVADO_PRACTICE_SERVER_OPTIONS_H
 
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The ball and player movement of the practice match.
-#include "physics.h"
+#include "practice_server/physics.h"
 
 #include <cfloat>
 

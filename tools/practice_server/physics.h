@@ -3,12 +3,12 @@
 // of a moving ball, speed cap) and the players' dash, in the server's
 // global field frame (metres, metres per cycle, x towards the right-hand
 // goal).
-#ifndef PRACTICE_PHYSICS_H
-#define PRACTICE_PHYSICS_H
+#ifndef KOLVADO_PRACTICE_SERVER_PHYSICS_H
+#define KOLVADO_PRACTICE_SERVER_PHYSICS_H
 
 #include <cmath>
 
-#include "random.h"
+#include "practice_server/random.h"
 
 namespace practice {
 

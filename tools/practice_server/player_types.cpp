@@ -1,10 +1,10 @@
 // Drawing the player types and printing their announcements.
-#include "player_types.h"
+#include "practice_server/player_types.h"
 
 #include <cmath>
 
-#include "random.h"
-#include "wire.h"
+#include "practice_server/random.h"
+#include "practice_server/wire.h"
 
 namespace practice {
 

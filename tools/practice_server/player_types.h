@@ -1,8 +1,8 @@
 // The 18 player types of a practice match, drawn as the simulator draws
 // them from its defaults and the player_param ranges, and the message that
 // announces one of them.
-#ifndef PRACTICE_PLAYER_TYPES_H
-#define PRACTICE_PLAYER_TYPES_H
+#ifndef KOLVADO_PRACTICE_SERVER_PLAYER_TYPES_H
+#define KOLVADO_PRACTICE_SERVER_PLAYER_TYPES_H
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 // with short kicks to himself (the dribbles), and after a few of them
 // passes, clears or shoots; defenders close him down and now and then
 // tackle.
-#include "match.h"
+#include "practice_server/match.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The practice server's sockets and the replies to every command.
-#include "protocol.h"
+#include "practice_server/protocol.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "replay.h"
-#include "wire.h"
+#include "practice_server/replay.h"
+#include "practice_server/wire.h"
 
 namespace practice {
 

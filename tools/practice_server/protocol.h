@@ -2,15 +2,15 @@
 // coaches' port and the trainer's port, one dedicated socket per client
 // (the "new port" the init answer comes from), and every command's reply
 // as the simulator gives it.
-#ifndef PRACTICE_PROTOCOL_H
-#define PRACTICE_PROTOCOL_H
+#ifndef KOLVADO_PRACTICE_SERVER_PROTOCOL_H
+#define KOLVADO_PRACTICE_SERVER_PROTOCOL_H
 
 #include <netinet/in.h>
 
 #include <cstdint>
 #include <string>
 
-#include "clang.h"
+#include "practice_server/clang.h"
 
 namespace practice {
 

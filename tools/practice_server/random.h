@@ -1,7 +1,7 @@
 // The practice server's random source: a small generator with its own
 // arithmetic, so that one seed gives the same match on every platform.
-#ifndef PRACTICE_RANDOM_H
-#define PRACTICE_RANDOM_H
+#ifndef KOLVADO_PRACTICE_SERVER_RANDOM_H
+#define KOLVADO_PRACTICE_SERVER_RANDOM_H
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The referee of the practice match: set pieces, goals, the ball leaving
 // the field, offside, the goalie's catch, half time and the end, with the
 // words the simulator's referee says.
-#include "match.h"
+#include "practice_server/match.h"
 
 #include <cmath>
 #include <cstdio>

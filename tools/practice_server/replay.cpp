@@ -1,5 +1,5 @@
 // Reading replay files into steps, and recording datagrams.
-#include "replay.h"
+#include "practice_server/replay.h"
 
 #include <cerrno>
 #include <cstring>

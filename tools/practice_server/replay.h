@@ -1,15 +1,15 @@
 // Replay and record files of the practice server: a recorded session read
 // back as steps of datagrams, and the writer that records every datagram
 // sent to (or received from) the coach.
-#ifndef PRACTICE_REPLAY_H
-#define PRACTICE_REPLAY_H
+#ifndef KOLVADO_PRACTICE_SERVER_REPLAY_H
+#define KOLVADO_PRACTICE_SERVER_REPLAY_H
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "wire.h"
+#include "practice_server/wire.h"
 
 namespace practice {
 

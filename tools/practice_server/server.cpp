@@ -1,13 +1,13 @@
 // The practice server's run loop: start, the steps of a match or a
 // replay, their pacing, and the files written on the way.
-#include "server.h"
+#include "practice_server/server.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 
-#include "messages.h"
-#include "wire.h"
+#include "practice_server/messages.h"
+#include "practice_server/wire.h"
 
 namespace practice {
 

@@ -2,8 +2,8 @@
 // plays it (or replays a recorded session) step by step in real time or
 // in the simulator's synchronous mode, and writes the ground truth, the
 // players' log and the record files.
-#ifndef PRACTICE_SERVER_H
-#define PRACTICE_SERVER_H
+#ifndef KOLVADO_PRACTICE_SERVER_SERVER_H
+#define KOLVADO_PRACTICE_SERVER_SERVER_H
 
 #include <cstdio>
 #include <deque>
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "match.h"
-#include "options.h"
-#include "protocol.h"
-#include "replay.h"
-#include "truth.h"
+#include "practice_server/match.h"
+#include "practice_server/options.h"
+#include "practice_server/protocol.h"
+#include "practice_server/replay.h"
+#include "practice_server/truth.h"
 
 namespace practice {
 

@@ -1,5 +1,5 @@
 // The ground-truth observer and its CSV file.
-#include "truth.h"
+#include "practice_server/truth.h"
 
 #include <cerrno>
 #include <cmath>

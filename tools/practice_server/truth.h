@@ -3,15 +3,15 @@
 // counters of both teams and every player, with the definitions the
 // coach's statistics use (a pass ends at the next player who gets the ball
 // within kickable distance; back at the kicker it is a dribble).
-#ifndef PRACTICE_TRUTH_H
-#define PRACTICE_TRUTH_H
+#ifndef KOLVADO_PRACTICE_SERVER_TRUTH_H
+#define KOLVADO_PRACTICE_SERVER_TRUTH_H
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "../../src/gamelog/truth.h"
-#include "match.h"
+#include "gamelog/truth.h"
+#include "practice_server/match.h"
 
 namespace practice {
 

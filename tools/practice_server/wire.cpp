@@ -1,5 +1,5 @@
 // Number printing and the escaped line form of datagrams.
-#include "wire.h"
+#include "practice_server/wire.h"
 
 #include <time.h>
 

@@ -1,8 +1,8 @@
 // Small text helpers of the practice server's wire: numbers printed as the
 // simulator prints them, and the escaped one-line form of a datagram used
 // by replay and record files.
-#ifndef PRACTICE_WIRE_H
-#define PRACTICE_WIRE_H
+#ifndef KOLVADO_PRACTICE_SERVER_WIRE_H
+#define KOLVADO_PRACTICE_SERVER_WIRE_H
 
 #include <cstddef>
 #include <cstdint>

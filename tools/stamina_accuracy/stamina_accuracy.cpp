@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "say_codec.h"
-#include "stamina_model.h"
+#include "stamina/say_codec.h"
+#include "stamina/stamina_model.h"
 
 namespace {
 
