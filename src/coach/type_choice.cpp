@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "coach/assignment.h"
-#include "text/atomic_file.h"
+#include "text/whole_file.h"
 
 namespace Coach2002 {
 
@@ -464,7 +464,7 @@ void TType_Choice::write_report(const char* folder) const {
   if (!config_->export_stats) return;
   const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : ".") + "/our_types.json";
   std::string reason;
-  const bool ok = write_whole_file(path, json(), &reason);
+  const bool ok = text::write_whole_file(path, json(), &reason);
   std::printf("%s %s\n", ok ? "Player types written:" : "Player types not written:", path.c_str());
   if (!ok) {
     // A file that was asked for and not written fails the run.

@@ -9,19 +9,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "text/escape.h"
+#include "geometry/field.h"
+
 namespace gamelog {
 
 const char kTruthHeader[] = "cycle,event,side,unum,x,y,vx,vy,other_side,other_unum,detail,value";
 
 namespace {
 
-const double kPitchHalfLength = 52.5;
-const double kPitchHalfWidth = 34.0;
-const double kGoalAreaLength = 5.5;
-const double kBallDecay = 0.94;
-const double kStoppedSpeed = 0.1;
-const double kShotTolerance = 6.0;
-const double kRadToDeg = 180.0 / 3.14159265358979323846;
 
 struct Team_Counter {
   const char* name;
@@ -69,17 +65,6 @@ const Player_Counter kPlayerCounters[] = {
 
 const char* const kTouchWords[] = {"kick", "tackle", "catch"};
 
-double norm360(double a) {
-  double r = std::fmod(a, 360.0);
-  if (r < 0.0) r += 360.0;
-  return r;
-}
-
-bool on_arc(double first, double second, bool increasing, double angle) {
-  if (increasing) return norm360(angle - first) <= norm360(second - first);
-  return norm360(first - angle) <= norm360(first - second);
-}
-
 // The ball moves away from the goal the kicker's team defends.
 bool fits_team(int side, double vx) { return side == 0 ? vx > 0.0 : vx < 0.0; }
 
@@ -90,29 +75,15 @@ bool mode_starts(const char* mode, const char* prefix) { return std::strncmp(mod
 }  // namespace
 
 int truth_ball_reaches_goal(double x, double y, double vx, double vy, double goal_half_width) {
-  const double lateral = goal_half_width + kPitchHalfWidth;
-  for (int step = 0; step < 1000; ++step) {
-    if (std::sqrt(vx * vx + vy * vy) <= kStoppedSpeed) return 0;
-    x += vx;
-    y += vy;
-    vx *= kBallDecay;
-    vy *= kBallDecay;
-    if (y <= -kPitchHalfWidth || y >= kPitchHalfWidth) return 0;
-    const double t = std::trunc(y);
-    if (x <= -kPitchHalfLength + kGoalAreaLength && std::fabs(t) < lateral) return -1;
-    if (x >= kPitchHalfLength - kGoalAreaLength && std::fabs(t) < lateral) return 1;
-  }
-  return 0;
+  field::Pitch pitch;
+  pitch.goal_half_width = goal_half_width;
+  return field::ball_reaches_goal_area(pitch, x, y, vx, vy);
 }
 
 bool truth_heads_between_posts(double kick_x, double kick_y, double vx, double vy, int goal, double goal_half_width) {
-  if (goal != 1 && goal != -1) return false;
-  const double x = goal * kPitchHalfLength;
-  const double to_a = std::atan2(-goal_half_width - kick_y, x - kick_x) * kRadToDeg;
-  const double to_b = std::atan2(goal_half_width - kick_y, x - kick_x) * kRadToDeg;
-  const double d = std::atan2(vy, vx) * kRadToDeg;
-  if (goal == 1) return on_arc(to_a - kShotTolerance, to_b + kShotTolerance, true, d);
-  return on_arc(to_a + kShotTolerance, to_b - kShotTolerance, false, d);
+  field::Pitch pitch;
+  pitch.goal_half_width = goal_half_width;
+  return field::heads_between_posts(pitch, kick_x, kick_y, vx, vy, goal);
 }
 
 Log_Truth::~Log_Truth() {
@@ -142,28 +113,6 @@ bool Log_Truth::open(const char* path, std::string* error) {
   return true;
 }
 
-namespace {
-// At most limit characters of text into out (room for 2 * limit + 3) as one
-// CSV field: as it stands, or between double quotes, a quote doubled, when
-// it holds a comma, a quote or a line end.
-void csv_field(const char* text, size_t limit, char* out) {
-  size_t n = 0;
-  while (n < limit && text[n] != '\0') ++n;
-  if (std::strcspn(text, ",\"\r\n") >= n) {
-    std::memcpy(out, text, n);
-    out[n] = '\0';
-    return;
-  }
-  size_t at = 0;
-  out[at++] = '"';
-  for (size_t i = 0; i < n; ++i) {
-    if (text[i] == '"') out[at++] = '"';
-    out[at++] = text[i];
-  }
-  out[at++] = '"';
-  out[at] = '\0';
-}
-}  // namespace
 
 void write_truth_row(std::FILE* file, int cycle, const char* event, int side, int unum, const double* pos,
                      const double* vel, int other_side, int other_unum, const char* detail, long value,
@@ -184,10 +133,9 @@ void write_truth_row(std::FILE* file, int cycle, const char* event, int side, in
   // The detail holds names and words of the log as they stand (at most 40
   // characters of them): quoted as CSV quotes, when they need it, so that a
   // row always has its twelve fields.
-  char detail_text[2 * 40 + 3];
-  csv_field(detail, 40, detail_text);
+  const std::string detail_text = text::csv_quoted(std::string(detail, strnlen(detail, 40)));
   std::fprintf(file, "%d,%s,%s,%s,%s,%s,%s,%s,%s,%s\n", cycle, event, side_text, unum_text, pos_text, vel_text,
-               other_text, other_unum_text, detail_text, value_text);
+               other_text, other_unum_text, detail_text.c_str(), value_text);
 }
 
 void Log_Truth::row(int cycle, const char* event, int side, int unum, const double* pos, const double* vel,

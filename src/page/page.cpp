@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <utility>
 
+#include "text/append.h"
+#include "text/escape.h"
 #include "page/page_assets.h"
 
 namespace page {
@@ -26,16 +27,8 @@ bool is_completed_pass(const Export_Event& e) {
   return is(e, "pass") && e.success && e.has_second && e.side2 == e.side1;
 }
 
-void append(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-void append(std::string* out, const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (n > 0) out->append(buffer, std::min(static_cast<size_t>(n), sizeof buffer - 1));
-}
+using text::append;
+using text::escape_html;
 
 // A coordinate for the data: two decimals, null when it is not a number.
 void append_coordinate(std::string* out, double value) {
@@ -375,44 +368,8 @@ Network network_of(const Match& match, int team) {
 
 // ---- Text.
 
-std::string escape_html(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const unsigned c = next_utf8(text.data(), text.size(), &i);
-    switch (c) {
-      case '&': out.append("&amp;"); break;
-      case '<': out.append("&lt;"); break;
-      case '>': out.append("&gt;"); break;
-      case '"': out.append("&quot;"); break;
-      case '\'': out.append("&#39;"); break;
-      default:
-        // A character outside printable ASCII as its reference (a control
-        // character, and bytes that are no UTF-8, as U+FFFD), so that the
-        // page is valid whatever a name holds.
-        if (c < 0x20 || c >= 0x7f)
-          append(&out, "&#x%x;", c < 0x20 || (c >= 0x7f && c < 0xa0) ? 0xfffdu : c);
-        else
-          out.push_back(static_cast<char>(c));
-    }
-  }
-  return out;
-}
-
 void append_json_string(std::string* out, const std::string& text) {
-  out->push_back('"');
-  for (size_t i = 0; i < text.size();) {
-    const unsigned c = next_utf8(text.data(), text.size(), &i);
-    if (c == '"' || c == '\\') {
-      out->push_back('\\');
-      out->push_back(static_cast<char>(c));
-    } else if (c < 0x20 || c >= 0x7f || c == '<' || c == '>' || c == '&') {
-      append_json_escape(out, c);
-    } else {
-      out->push_back(static_cast<char>(c));
-    }
-  }
-  out->push_back('"');
+  text::append_json_string(out, text.data(), text.size(), text::json_in_script);
 }
 
 // ---- The page.

@@ -126,10 +126,8 @@ extern const char* const kPageFile;
 bool write_match_page(const Statistics_View& sbe, const TConfig& config, const TInfo& info, const std::string& folder,
                       std::string* error);
 
-// Text for HTML (element content and quoted attribute values), and a JSON
-// string that can stand inside a script element: "</script>" and "<!--"
-// cannot occur in it.
-std::string escape_html(const std::string& text);
+// A JSON string that can stand inside a script element: "</script>" and
+// "<!--" cannot occur in it (text::append_json_string, json_in_script).
 void append_json_string(std::string* out, const std::string& text);
 
 }  // namespace page

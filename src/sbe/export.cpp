@@ -9,9 +9,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text/append.h"
+#include "text/escape.h"
+
 const char* const kEventsHeader = "Type,Side1,Unum1,Time1,Mode1,X1,Y1,Side2,Unum2,Time2,X2,Y2,Success,Cell1,Cell2";
 
 namespace {
+
+using text::append;
 
 // Play modes as the server's referee says them, by Play_Mode.
 const char* const kModeWords[] = {
@@ -142,16 +147,6 @@ void add_shots(const Player_Info& player, const TInfo& info, std::vector<Export_
 
 // ---- text helpers ----
 
-void append(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-void append(std::string* out, const char* format, ...) {
-  char buffer[256];
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (n > 0) out->append(buffer, std::min(static_cast<size_t>(n), sizeof buffer - 1));
-}
 
 // A coordinate in metres with two decimals; empty when it is not a number.
 void append_metres(std::string* out, float value) {
@@ -170,25 +165,6 @@ void append_json_number(std::string* out, float value) {
   append(out, "%.6g", static_cast<double>(value));
 }
 
-// A JSON string of UTF-8 text. Characters outside printable ASCII are
-// written as \uXXXX and bytes that are no UTF-8 as \ufffd, so the file is
-// valid (and ASCII) whatever a team name holds.
-void append_json_string(std::string* out, const char* text, size_t size) {
-  out->push_back('"');
-  const size_t length = strnlen(text, size);
-  for (size_t i = 0; i < length;) {
-    const unsigned c = next_utf8(text, length, &i);
-    if (c == '"' || c == '\\') {
-      out->push_back('\\');
-      out->push_back(static_cast<char>(c));
-    } else if (c < 0x20 || c >= 0x7f) {
-      append_json_escape(out, c);
-    } else {
-      out->push_back(static_cast<char>(c));
-    }
-  }
-  out->push_back('"');
-}
 
 // ---- the summary ----
 
@@ -233,7 +209,7 @@ const Player_Key kPlayerKeys[] = {
 void append_team(std::string* out, const char* name, size_t name_size, Team_Side side, int score,
                  const Team_Info& stats, const Player_Info* players) {
   out->append("{\n      \"name\": ");
-  append_json_string(out, name, name_size);
+  text::append_json_string(out, name, strnlen(name, name_size));
   append(out, ",\n      \"side\": \"%c\",\n      \"score\": %d,\n      \"counters\": {", side_letter(side), score);
   bool first = true;
   for (const Counter_Key& c : kCounterKeys) {
@@ -258,54 +234,7 @@ void append_team(std::string* out, const char* name, size_t name_size, Team_Side
 
 }  // namespace
 
-unsigned next_utf8(const char* text, size_t size, size_t* at) {
-  const size_t i = *at;
-  const unsigned char lead = static_cast<unsigned char>(text[i]);
-  *at = i + 1;
-  if (lead < 0x80) return lead;
-  // The continuation bytes a lead byte takes, and the range of the first
-  // of them (the others are 0x80 to 0xbf): no overlong form, no surrogate,
-  // nothing above U+10FFFF.
-  int more = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xbf;
-  unsigned code = 0;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    more = 1;
-    code = lead & 0x1fu;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    more = 2;
-    code = lead & 0x0fu;
-    if (lead == 0xe0) low = 0xa0;
-    if (lead == 0xed) high = 0x9f;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    more = 3;
-    code = lead & 0x07u;
-    if (lead == 0xf0) low = 0x90;
-    if (lead == 0xf4) high = 0x8f;
-  } else {
-    return 0xfffd;
-  }
-  for (int k = 0; k < more; ++k) {
-    if (*at >= size) return 0xfffd;
-    const unsigned char c = static_cast<unsigned char>(text[*at]);
-    if (c < low || c > high) return 0xfffd;  // the bytes so far are one U+FFFD; c starts afresh
-    low = 0x80;
-    high = 0xbf;
-    code = code << 6 | (c & 0x3fu);
-    ++*at;
-  }
-  return code;
-}
 
-void append_json_escape(std::string* out, unsigned c) {
-  if (c > 0xffff) {
-    const unsigned v = c - 0x10000;
-    append(out, "\\u%04x\\u%04x", 0xd800 + (v >> 10), 0xdc00 + (v & 0x3ffu));
-  } else {
-    append(out, "\\u%04x", c);
-  }
-}
 
 // ---- collecting ----
 
@@ -412,6 +341,7 @@ std::string summary_json(const Statistics_View& sbe, const TConfig& config, cons
 }
 
 // ---- writing ----
+
 
 bool export_statistics(const TSBE& sbe, TConfig* config, const TInfo& info, const char* folder) {
   return export_statistics(statistics_view(sbe), config, info, folder);

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "text/atomic_file.h"
 #include "config/config.h"
 #include "sbe/sbe.h"
 #include "sbe/sbe_exact.h"
 #include "parser/types.h"
+#include "text/whole_file.h"
 
 // One row of the event table.
 struct Export_Event {
@@ -62,15 +62,8 @@ std::string events_csv(const std::vector<Export_Event>& events);
 std::string summary_json(const TSBE& sbe, const TConfig& config, const TInfo& info, int event_count);
 std::string summary_json(const Statistics_View& sbe, const TConfig& config, const TInfo& info, int event_count);
 
-// The next character of UTF-8 text at *at (of size bytes), *at moved past
-// it: its code point, or U+FFFD for bytes that begin no well-formed sequence
-// (one U+FFFD for the longest start of a sequence that breaks off, else for
-// the one byte), as a browser decodes them.
-unsigned next_utf8(const char* text, size_t size, size_t* at);
-// JSON's escape of code point c: \uXXXX, a surrogate pair above U+FFFF.
-void append_json_escape(std::string* out, unsigned c);
-
-// write_whole_file (atomic_file.h) writes each file whole or not at all.
+// The export's files are written whole (text/whole_file.h).
+using text::write_whole_file;
 
 // With export_stats on, writes events.csv and summary.json into folder and
 // says so in one line on standard output; a file that cannot be written is

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "geometry/field.h"
+
 namespace {
 // Positions are printed to 6 significant digits (1e-4 m on the pitch): a
 // player this much beyond his kickable area may still have had the ball.
@@ -25,15 +27,6 @@ const float kDecayTolerance = 0.0004f;
 const int kVotesToDecide = 4;
 // Once settled with this many votes, a type is no longer watched.
 const int kVotesToStop = 40;
-// The untouched ball is followed for at most this many steps.
-const int kMaxPathSteps = 1000;
-// At or below this speed (metres a step) the untouched ball is taken as
-// stopped.
-const double kStoppedSpeed = 0.1;
-// A shot reaches the goal area (5.5 m deep) ...
-const double kGoalAreaLength = 5.5;
-// ... heading between the posts widened by this many degrees on each side.
-const double kShotTolerance = 6.0;
 // Passes opened after this cycle are not written to the pass log.
 const int kLastLoggedCycle = 6000;
 const double kDegToRad = 3.14159265358979323846 / 180.0;
@@ -430,31 +423,8 @@ int TSBE_Exact::attacked_goal(Team_Value team) const { return side_of(team) == s
 // server moves it, without its noise) reaches before it stops (0.1 m a
 // step) or leaves the field over a side line; 0 none.
 int TSBE_Exact::goal_area_reached(TPoint pos, TPoint vel) const {
-  const Server_Param_Info& sp = info_->server_params;
-  const double half_length = sp.pitch_length / 2.0;
-  const double half_width = sp.pitch_width / 2.0;
-  const double lateral = sp.goal_width / 2.0 + half_width;
-  double x = pos.x, y = pos.y, vx = vel.x, vy = vel.y;
-  for (int step = 0; step < kMaxPathSteps; ++step) {
-    if (!(std::sqrt(vx * vx + vy * vy) > kStoppedSpeed)) return 0;
-    x += vx;
-    y += vy;
-    vx *= sp.ball_decay;
-    vy *= sp.ball_decay;
-    if (!std::isfinite(x) || !std::isfinite(y) || y <= -half_width || y >= half_width) return 0;
-    const double t = std::fabs(std::trunc(y));
-    if (x <= -half_length + kGoalAreaLength && t < lateral) return -1;
-    if (x >= half_length - kGoalAreaLength && t < lateral) return 1;
-  }
-  return 0;
+  return field::ball_reaches_goal_area(pitch(), pos.x, pos.y, vel.x, vel.y);
 }
-
-namespace {
-double norm360(double a) {
-  const double r = std::fmod(a, 360.0);
-  return r < 0.0 ? r + 360.0 : r;
-}
-}  // namespace
 
 // A shot: the ball after the touch heads, as seen from where it was played,
 // between the posts of the goal the team attacks (widened by 6 degrees on
@@ -465,15 +435,17 @@ bool TSBE_Exact::is_shot(const Exact_Step& step, Team_Value team) const {
   const double vx = step.ball_vel.x;
   if (goal == 1 ? !(vx > 0.0) : !(vx < 0.0)) return false;
   if (goal_area_reached(step.ball_pos, step.ball_vel) != goal) return false;
+  return field::heads_between_posts(pitch(), step.prev_ball_pos.x, step.prev_ball_pos.y, vx, step.ball_vel.y, goal);
+}
+
+field::Pitch TSBE_Exact::pitch() const {
   const Server_Param_Info& sp = info_->server_params;
-  const double x = goal * sp.pitch_length / 2.0;
-  const double half_goal = sp.goal_width / 2.0;
-  const TPoint k = step.prev_ball_pos;
-  const double to_a = std::atan2(-half_goal - k.y, x - k.x) / kDegToRad;
-  const double to_b = std::atan2(half_goal - k.y, x - k.x) / kDegToRad;
-  const double d = std::atan2(static_cast<double>(step.ball_vel.y), vx) / kDegToRad;
-  if (goal == 1) return norm360(d - (to_a - kShotTolerance)) <= norm360((to_b + kShotTolerance) - (to_a - kShotTolerance));
-  return norm360((to_a + kShotTolerance) - d) <= norm360((to_a + kShotTolerance) - (to_b - kShotTolerance));
+  field::Pitch p;
+  p.half_length = sp.pitch_length / 2.0;
+  p.half_width = sp.pitch_width / 2.0;
+  p.goal_half_width = sp.goal_width / 2.0;
+  p.ball_decay = sp.ball_decay;
+  return p;
 }
 
 // ---- movements ----

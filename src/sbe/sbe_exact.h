@@ -10,6 +10,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "geometry/field.h"
 #include "sbe/sbe.h"
 #include "sbe/sbe_records.h"
 #include "parser/types.h"
@@ -161,6 +162,8 @@ class TSBE_Exact {
   // the view before step), nearest to it; 0 when none.
   int nearest_tackler(const Exact_Step& step, Team_Value team) const;
   void update_possession(const Exact_Step& step);
+  // The field and ball of the server, for the shot tests (field.h).
+  field::Pitch pitch() const;
   int goal_area_reached(TPoint pos, TPoint vel) const;
   bool is_shot(const Exact_Step& step, Team_Value team) const;
   int attacked_goal(Team_Value team) const;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "text/escape.h"
+
 namespace tournament {
 
 namespace {
@@ -174,25 +176,11 @@ std::vector<std::string> teams_cells(const std::string& name, const Team_Record&
 
 std::string csv_line(const std::vector<std::string>& cells) {
   std::string line;
-  for (size_t i = 0; i < cells.size(); ++i) line += (i > 0 ? "," : "") + csv_field(cells[i]);
+  for (size_t i = 0; i < cells.size(); ++i) line += (i > 0 ? "," : "") + text::csv_field(cells[i]);
   return line + "\n";
 }
 
-std::string html(const std::string& raw) {
-  const std::string text = valid_utf8(raw);
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string html(const std::string& raw) { return text::escape_html(raw); }
 
 // A path as a link target: each byte that is not plainly safe in a URL is
 // escaped.
@@ -274,55 +262,6 @@ const char kPageScript[] =
 
 }  // namespace
 
-std::string valid_utf8(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  const size_t n = text.size();
-  for (size_t i = 0; i < n;) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-    if (c < 0x80) {
-      length = 1;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;   // no overlong forms
-      if (c == 0xED) high = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    }
-    bool whole = length > 0 && i + length <= n;
-    for (size_t k = 1; whole && k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      whole = k == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
-    }
-    if (whole) {
-      out.append(text, i, length);
-      i += length;
-    } else {
-      out += "\xEF\xBF\xBD";  // U+FFFD for the one byte
-      ++i;
-    }
-  }
-  return out;
-}
-
-std::string csv_field(const std::string& raw) {
-  std::string text = valid_utf8(raw);
-  // A spreadsheet would take such a cell for a formula.
-  if (!text.empty() && std::string("=+-@\t\r").find(text[0]) != std::string::npos) text.insert(0, 1, '\'');
-  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
 
 double possession_share(int own, int other) {
   if (own + other <= 0) return 0.0;

@@ -56,15 +56,6 @@ std::string index_csv(const std::vector<Match_Row>& rows);
 std::string teams_csv(const std::vector<Match_Row>& rows);
 std::string index_html(const std::vector<Match_Row>& rows);
 
-// A field as CSV writes it: valid UTF-8 (valid_utf8), a single quote put
-// before a text a spreadsheet would read as a formula (one starting with
-// =, +, -, @, a tab or a carriage return), then quoted (its quotes doubled)
-// when it holds a comma, a quote or a line end.
-std::string csv_field(const std::string& text);
-
-// The text with each byte that is not part of a well-formed UTF-8 sequence
-// replaced by U+FFFD, so that any reader of UTF-8 takes it.
-std::string valid_utf8(const std::string& text);
 
 }  // namespace tournament
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "text/escape.h"
 #include "json_value.h"
 #include "page/page.h"
 #include "page_fixture.h"
@@ -268,7 +269,7 @@ TEST(PageEscaping, Utf8NamesShowAsTheirCharacters) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.html);
-    EXPECT_EQ(c.html, page::escape_html(c.name));
+    EXPECT_EQ(c.html, text::escape_html(c.name));
     std::string json;
     page::append_json_string(&json, c.name);
     EXPECT_EQ(c.json, json);

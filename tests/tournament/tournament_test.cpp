@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "text/escape.h"
 #include "tournament/tournament.h"
 
 namespace {
@@ -154,19 +155,19 @@ TEST(Tournament, TheTablesStayValidUtf8AndHoldNoFormulas) {
       {"a=b", "a=b"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(tournament::csv_field(c.raw), c.written) << c.raw;
+    EXPECT_EQ(text::csv_field(c.raw), c.written) << c.raw;
     const std::vector<Match_Row> rows = {match("m", team(c.raw, 1, 0, 0, 0), team("Away", 0, 0, 0, 0))};
     const std::vector<std::string> teams = lines(tournament::teams_csv(rows));
     ASSERT_EQ(teams.size(), 3u);
     EXPECT_TRUE(teams[1].rfind(c.written + ",1,", 0) == 0 || teams[2].rfind(c.written + ",1,", 0) == 0) << c.raw;
     EXPECT_NE(tournament::index_csv(rows).find(",m,,exact,6000," + c.written + ",Away,"), std::string::npos) << c.raw;
   }
-  EXPECT_EQ(tournament::csv_field(std::string("\0=", 2)), std::string("\0=", 2));
+  EXPECT_EQ(text::csv_field(std::string("\0=", 2)), std::string("\0=", 2));
   // The page shows the same text, its link still the file's own bytes.
   Match_Row odd = match("f\xE9te", team("H\xE9lios", 1, 0, 0, 0), team("Away", 0, 0, 0, 0));
   odd.page = true;
   const std::string page = tournament::index_html({odd});
-  EXPECT_NE(page.find("<a href=\"f%E9te/match_report.html\">f\xEF\xBF\xBDte</a>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<a href=\"f%E9te/match_report.html\">f&#xfffd;te</a>"), std::string::npos) << page;
   EXPECT_EQ(page.find("H\xE9"), std::string::npos);
 }
 

@@ -1,9 +1,11 @@
-// Whole-or-nothing file writes through a partial file and a rename.
-#include "text/atomic_file.h"
+// A file written beside its place and renamed over it.
+#include "text/whole_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+namespace text {
 
 bool write_whole_file(const std::string& path, const std::string& text, std::string* error) {
   const std::string partial = path + ".partial";
@@ -31,3 +33,5 @@ bool write_whole_file(const std::string& path, const std::string& text, std::str
   }
   return true;
 }
+
+}  // namespace text
