@@ -197,10 +197,12 @@ std::string roles_file_text(const Role_Tally& tally, const std::string& team, in
   for (int u = 1; u <= 11; ++u) most = std::max(most, tally.cycles[u]);
   std::string text;
   char line[512];
+  // Every line short enough for one read of the settings (99 characters).
   std::snprintf(line, sizeof line,
-                "# The roles of %s's players from where they played: the mean place over the play_on cycles\n"
-                "# of %d %s (depth: metres towards the opponents' goal; width: across, the right side's mirrored), at most %ld cycles.\n"
-                "# Lines the coach's settings take (append to coach.conf).\n",
+                "# The roles of %.40s's players from where they played:\n"
+                "# the mean place over the play_on cycles of %d %s (at most %ld cycles a player);\n"
+                "# depth: metres towards the opponents' goal, width: across (the right side's mirrored).\n"
+                "# Lines the coach's settings take: append them to coach.conf.\n",
                 team.c_str(), matches, matches == 1 ? "match" : "matches", most);
   text += line;
   for (int u = 1; u <= 11; ++u) {

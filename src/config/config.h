@@ -247,7 +247,7 @@ class TConfig {
   // The role of each uniform number 1..11 as the settings give it (keys
   // role_N, a Type_Role), kNoRoleSetting where none is given: the choice
   // then reads it from where the player stands before the kick-off.
-  static const int kNoRoleSetting = -1;
+  static constexpr int kNoRoleSetting = -1;
   int role_settings[12];
   int type_seed;
   bool substitutions;
