@@ -217,6 +217,11 @@ void TType_Choice::wait_and_choose() {
 
   set_limits();
   roles_read_ = read_roles(*info_, roles_, depth_);
+  if (roles_read_) {
+    const int set = apply_role_settings(*config_, *info_, roles_);
+    if (set > 0)
+      say("the roles of " + std::to_string(set) + " players from the settings (role_N), the rest from where they stand");
+  }
   chosen_ = true;
   const Type_Worths worths = type_worths(*info_, config_->type_weights);
   bool present[kTeamSlots] = {};

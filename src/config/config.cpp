@@ -205,6 +205,7 @@ void TConfig::init_config() {
   command_line_problem = nullptr;
   assign_types = assign_types_off;
   set_default_type_weights(type_weights);
+  for (int& role : role_settings) role = kNoRoleSetting;
   type_seed = 0;
   substitutions = false;
   allow_mult_default_type = 0;
@@ -579,6 +580,27 @@ bool apply_type_weight(const char* key, size_t key_length, const char* value,
   return false;
 }
 
+// "role_N": the role of uniform number N (1 to 11), one of the roles'
+// names. False when key is no such key or value no role.
+bool apply_role_setting(const char* key, size_t key_length, const char* value, int (&roles)[12]) {
+  static const char kPrefix[] = "role_";
+  const size_t prefix = sizeof kPrefix - 1;
+  if (key_length <= prefix || key_length > prefix + 2 || std::memcmp(key, kPrefix, prefix) != 0) return false;
+  int unum = 0;
+  for (size_t i = prefix; i < key_length; ++i) {
+    if (key[i] < '0' || key[i] > '9') return false;
+    unum = unum * 10 + (key[i] - '0');
+  }
+  if (key[prefix] == '0' || unum < 1 || unum > 11) return false;
+  const size_t length = word_length(value);
+  for (int r = 0; r < kTypeRoles; ++r) {
+    if (std::strlen(kTypeRoleNames[r]) != length || std::memcmp(kTypeRoleNames[r], value, length) != 0) continue;
+    roles[unum] = r;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // A line of the configuration file: a key, blanks or a colon, a value; later
@@ -650,7 +672,9 @@ bool TConfig::apply_config_line(char* line) {
     }
     if (accepted && entry->also_set != nullptr) this->*entry->also_set = true;
   } else {
-    accepted = apply_type_weight(key, word_length(key), skip_blanks(key + word_length(key)), type_weights);
+    const char* const value = skip_blanks(key + word_length(key));
+    accepted = apply_type_weight(key, word_length(key), value, type_weights) ||
+               apply_role_setting(key, word_length(key), value, role_settings);
   }
   if (!accepted) {
     // One message a line, also for a piece of a long line, a line cut at a
@@ -659,6 +683,8 @@ bool TConfig::apply_config_line(char* line) {
     std::string note;
     if (entry != nullptr && entry->kind == Value_Kind::kChoice)
       note = std::string(" (") + entry->key + " takes " + choice_words(entry->choices) + ")";
+    if (entry == nullptr && std::strncmp(key, "role_", 5) == 0)
+      note = " (role_N takes goalie, defender, midfielder or forward, for N from 1 to 11)";
     if (note.empty()) {
       std::printf("   illegal line : %s%s", line, length > 0 && line[length - 1] == '\n' ? "" : "\n");
     } else {

@@ -244,6 +244,11 @@ class TConfig {
   // used by any number of players (player_param allow_mult_default_type).
   int assign_types;
   float type_weights[kTypeRoles][kTypeFeatures];
+  // The role of each uniform number 1..11 as the settings give it (keys
+  // role_N, a Type_Role), kNoRoleSetting where none is given: the choice
+  // then reads it from where the player stands before the kick-off.
+  static constexpr int kNoRoleSetting = -1;
+  int role_settings[12];
   int type_seed;
   bool substitutions;
   int allow_mult_default_type;

@@ -101,6 +101,22 @@ void send_line(char kind, const std::string& text) {
   (void)ignored;
 }
 
+// The roles file of our team from where its players played, and the
+// tally to the runner for the pooled file. No file when none of our players
+// was in the view in play_on.
+void write_roles(TCore* core, const Coach2002::Role_Tally& roles) {
+  const std::string team = core->team_name;
+  const std::string text = Coach2002::roles_file_text(roles, team, 1);
+  if (text.empty()) return;
+  std::string error;
+  if (!write_new_file("roles.conf", text, &error)) {
+    std::fprintf(stderr, "coach: cannot write roles.conf: %s\n", error.c_str());
+    core->note_output_failure("roles.conf", error);
+    return;
+  }
+  if (!team.empty() && team.find_first_of(" \t") == std::string::npos) send_line('P', team + " " + roles.encode());
+}
+
 }  // namespace
 
 }  // namespace runner
@@ -269,6 +285,8 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
     throw;
   }
   bool name_too_long = false;
+  // Where our players played, from each view (for the roles file).
+  Coach2002::Role_Tally roles;
   std::string batch;
   try {
     while (queue.take(&batch)) {
@@ -279,8 +297,10 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
           std::snprintf(core->team_name, sizeof core->team_name, "%s", text);
         } else if (kind == Text_Queue::view_values) {
           take_view_values(core, text, length);
+          roles.observe(*core->info, core->cycle);
         } else {
           core->process_datagram(text);
+          if (std::strncmp(text, "(see_global ", 12) == 0) roles.observe(*core->info, core->cycle);
         }
         return true;
       });
@@ -322,6 +342,7 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
     }
   };
   finish_run(core, steps);
+  write_roles(core, roles);
   std::fflush(stdout);
   delete core->exact_sbe;
   core->exact_sbe = nullptr;

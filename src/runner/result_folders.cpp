@@ -22,7 +22,7 @@ const char* const kResultFiles[] = {"report.txt",          "coach.err",
                                     "opponent_types.json", "our_types.json",
                                     "events.csv.partial",  "summary.json.partial",
                                     "match_report.html.partial", "opponent_types.json.partial",
-                                    "our_types.json.partial"};
+                                    "our_types.json.partial", "roles.conf"};
 
 // The tournament index in the output folder, written last and whole.
 const char* const kIndexFiles[] = {"index.csv", "teams.csv", "index.html"};
@@ -37,8 +37,20 @@ namespace {
 const char kLockFile[] = ".coach-log.lock";
 }  // namespace
 
+std::string pooled_roles_name(const std::string& team) {
+  std::string name = "roles_";
+  for (const char c : team) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    name += plain ? c : '_';
+  }
+  return name + ".conf";
+}
+
 bool reserved_name(const std::string& name) {
   if (name == kLockFile) return true;
+  // The pooled roles files, of any team.
+  if (name.size() >= 11 && name.compare(0, 6, "roles_") == 0 && name.compare(name.size() - 5, 5, ".conf") == 0)
+    return true;
   for (const char* index : kIndexFiles) {
     if (name == index) return true;
     const std::string dotted = std::string(".") + index;

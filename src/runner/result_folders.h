@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "coach/type_roles.h"
 #include "config/config.h"
 #include "tournament/tournament.h"
 
@@ -22,6 +23,11 @@ struct Match_Job {
   std::string reason;  // why the match failed, as its worker said it
   tournament::Match_Row row;  // its figures, once read
   bool have_figures = false;
+  // Where our team's players played, once read: the team's name and each
+  // player's places over the play_on cycles (for the pooled roles file).
+  std::string team;
+  Coach2002::Role_Tally roles;
+  bool have_roles = false;
 };
 
 // Every file a worker may write into its result folder (besides the log
@@ -40,6 +46,10 @@ extern const char kIndexTemporary[];
 // A name the output folder keeps for the run's own files: no result folder
 // takes it.
 bool reserved_name(const std::string& name);
+
+// The pooled roles file of a team in the output folder: "roles_TEAM.conf",
+// every character of the name but letters, digits, '-' and '_' made '_'.
+std::string pooled_roles_name(const std::string& team);
 
 // A file the worker names, as the user finds it: in the result folder
 // unless its name says otherwise.

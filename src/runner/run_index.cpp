@@ -55,6 +55,13 @@ void take_lines(const std::string& text, Match_Job* job) {
     if (line.size() < 2 || line[1] != ' ') continue;
     if (line[0] == 'F') job->reason = line.substr(2);
     if (line[0] == 'R') job->have_figures = tournament::decode_figures(line.substr(2), &job->row);
+    if (line[0] == 'P') {
+      // "P TEAM TALLY": a team's name is one word.
+      const size_t blank = line.find(' ', 2);
+      if (blank == std::string::npos || blank == 2) continue;
+      job->team = line.substr(2, blank - 2);
+      job->have_roles = job->roles.decode(line.substr(blank + 1));
+    }
   }
 }
 

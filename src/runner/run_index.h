@@ -17,7 +17,8 @@ namespace runner {
 tournament::Match_Row index_figures(const Statistics_View& view, const TInfo& info, const char* mode);
 
 // Takes the lines a worker sent on its channel: why its match failed
-// ("F REASON") and its figures ("R FIGURES").
+// ("F REASON"), its figures ("R FIGURES") and where our team's players
+// played ("P TEAM TALLY").
 void take_lines(const std::string& text, Match_Job* job);
 
 // The tournament index in the output folder: every match a row, in the

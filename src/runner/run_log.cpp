@@ -70,6 +70,7 @@ int run_log_guarded(int argc, char** argv) {
   // Inputs that are not there fail before anything is made for them.
   std::vector<std::string> files;
   std::vector<std::string> missing;
+  bool from_folder = false;  // a folder of logs among the inputs
   for (const std::string& input : options.inputs) {
     struct stat info;
     if (stat(input.c_str(), &info) != 0) {
@@ -78,6 +79,7 @@ int run_log_guarded(int argc, char** argv) {
                    error == ENOENT ? "the file does not exist" : (std::string("cannot read: ") + std::strerror(error)).c_str());
       missing.push_back(input);
     } else if (S_ISDIR(info.st_mode)) {
+      from_folder = true;
       const size_t before = files.size();
       std::vector<std::pair<dev_t, ino_t>> seen;
       if (!folder_logs(absolute(input), &files, &seen)) {
@@ -217,6 +219,30 @@ int run_log_guarded(int argc, char** argv) {
     return 128 + signal_number;
   }
   const size_t read = done + missing.size() - static_cast<size_t>(failed);
+  // From a folder of logs, or from more than one, each team the coach was
+  // the coach of gets its roles pooled over its matches read.
+  bool roles_written = true;
+  if (from_folder || jobs.size() > 1) {
+    std::vector<std::string> teams;
+    for (const Match_Job& job : jobs)
+      if (job.status == 0 && job.have_roles && std::find(teams.begin(), teams.end(), job.team) == teams.end())
+        teams.push_back(job.team);
+    for (const std::string& team : teams) {
+      Coach2002::Role_Tally pooled;
+      int matches = 0;
+      for (const Match_Job& job : jobs) {
+        if (job.status != 0 || !job.have_roles || job.team != team) continue;
+        pooled.add(job.roles);
+        ++matches;
+      }
+      const std::string path = out + "/" + pooled_roles_name(team);
+      std::string error;
+      if (!write_new_file(path, Coach2002::roles_file_text(pooled, team, matches), &error)) {
+        std::fprintf(stderr, "coach --log: cannot write %s: %s\n", path.c_str(), error.c_str());
+        roles_written = false;
+      }
+    }
+  }
   std::string index_problem;
   const bool indexed = write_index(out, jobs, missing, &index_problem);
   if (!indexed) std::fprintf(stderr, "coach --log: %s\n", index_problem.c_str());
@@ -229,5 +255,5 @@ int run_log_guarded(int argc, char** argv) {
   }
   std::fprintf(stderr, "coach --log: %zu %s read, %d failed; results in %s; peak memory of one match %ld KiB\n", read,
                read == 1 ? "match" : "matches", failed, out.c_str(), peak);
-  return failed == 0 && indexed ? 0 : 1;
+  return failed == 0 && indexed && roles_written ? 0 : 1;
 }

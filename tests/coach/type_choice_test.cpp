@@ -455,6 +455,45 @@ TEST_F(OnlineStep, WaitsForStillPlayersThenSendsOneChangeEach) {
   EXPECT_NE(json.find("{\"unum\": 7, \"role\": \"forward\", \"type\": "), std::string::npos) << json;
 }
 
+// The roles the settings give (role_N, as coach --log writes them from the
+// team's matches) take the place of the ones read from the grid; numbers
+// they do not name, and the player flagged goalie, keep theirs.
+TEST_F(OnlineStep, TheRoleSettingsOverTheKickOffPlaces) {
+  // Speed only, heavier for midfielders: the midfielders get the fastest.
+  for (auto& row : config.type_weights)
+    for (float& w : row) w = 0.0f;
+  config.type_weights[role_defender][feature_speed] = 1.0f;
+  config.type_weights[role_midfielder][feature_speed] = 2.0f;
+  config.type_weights[role_forward][feature_speed] = 1.0f;
+  config.type_weights[role_goalie][feature_speed] = 0.5f;
+  for (const char* line : {"role_6 midfielder", "role_7 midfielder", "role_8 midfielder", "role_1 forward"}) {
+    char text[100];
+    std::snprintf(text, sizeof text, "%s", line);
+    ASSERT_TRUE(config.apply_config_line(text)) << line;
+  }
+  parameters();
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 6; ++i) view(0);  // still from the second view
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(sent.size(), 11u) << said;
+  EXPECT_NE(said.find("the roles of 3 players from the settings (role_N), the rest from where they stand"),
+            std::string::npos)
+      << said;
+  // 6, 7 and 8 the three fastest (17, 16, 15; within the role the more
+  // advanced first: 7 and 8 stand in front of 6, 8 the higher number).
+  EXPECT_EQ(sent[5].type, 15);
+  EXPECT_EQ(sent[6].type, 16);
+  EXPECT_EQ(sent[7].type, 17);
+  EXPECT_EQ(choice.role_of(1), role_goalie);
+  EXPECT_EQ(choice.role_of(2), role_defender);
+  EXPECT_EQ(choice.role_of(6), role_midfielder);
+  EXPECT_EQ(choice.role_of(9), role_forward);
+  answer_all();
+  view(1);
+  EXPECT_NE(choice.json().find("{\"unum\": 7, \"role\": \"midfielder\", \"type\": 16}"), std::string::npos)
+      << choice.json();
+}
+
 TEST_F(OnlineStep, RecordsRefusalsAndTheServersOwnChanges) {
   config.assign_types = assign_types_naive;
   parameters();

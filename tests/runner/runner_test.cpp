@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "log_fixture.h"
+#include "runner/result_folders.h"
 #include "scripted_match.h"
 
 namespace {
@@ -274,6 +275,57 @@ TEST_F(Log_Runner, TheIndexOfATournament) {
   EXPECT_FALSE(exists(dir + "/out/bad/report.txt"));
   EXPECT_FALSE(exists(dir + "/out/bad/coachlog"));
   EXPECT_TRUE(contains(log_fixture::read_file(dir + "/out/bad/coach.err"), "malformed show"));
+}
+
+// Each match's result folder gets the roles of our team's players from
+// where they played; a folder of logs also one file pooled over its
+// matches, in the output folder under the team's name. A run of one file
+// writes no pooled file; a run writes over or removes what an earlier one
+// pooled.
+TEST_F(Log_Runner, TheRolesFilesFromWhereThePlayersPlayed) {
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "/logs'").c_str()), 0);
+  log_fixture::write_plain(dir + "/logs", "a.rcg", match);
+  log_fixture::write_gzip(dir + "/logs", "b.rcg.gz", {match});
+  log_fixture::write_plain(dir, "one.rcg", match);
+  // An earlier run's pooled file of another team: gone after this run.
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "/out'").c_str()), 0);
+  log_fixture::write_plain(dir + "/out", "roles_Other.conf", "role_2 forward\n");
+  const Runner_Result run = coach_log(dir, {"--log", "logs", "--team", "Home", "-o", "out", "--no-page"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Home: goalie 1; 2 plays behind 3 (at -0.5 and -20 against 40).
+  const std::string roles = "role_1 goalie\nrole_2 defender\nrole_3 forward\n";
+  for (const char* folder : {"a", "b"}) {
+    const std::string file = log_fixture::read_file(dir + "/out/" + folder + "/roles.conf");
+    EXPECT_TRUE(contains(file, "# The roles of Home's players from where they played:\n")) << file;
+    EXPECT_TRUE(contains(file, "cycles of 1 match (at most 9 cycles a player)")) << file;
+    EXPECT_TRUE(contains(file, "# player 2: depth -9.2 width 0.0, 9 cycles\n")) << file;
+    EXPECT_EQ(file.substr(file.find("role_")), roles) << file;
+  }
+  const std::string pooled = log_fixture::read_file(dir + "/out/roles_Home.conf");
+  EXPECT_TRUE(contains(pooled, "cycles of 2 matches (at most 18 cycles a player)")) << pooled;
+  EXPECT_TRUE(contains(pooled, "# player 2: depth -9.2 width 0.0, 18 cycles\n")) << pooled;
+  EXPECT_EQ(pooled.substr(pooled.find("role_")), roles) << pooled;
+  EXPECT_FALSE(exists(dir + "/out/roles_Other.conf"));
+  EXPECT_FALSE(exists(dir + "/out/roles_Away.conf"));
+
+  // The settings take the pooled file as it is.
+  TConfig config;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(config.read_config_file((dir + "/out/roles_Home.conf").c_str()));
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(config.config_problems.empty()) << config.config_problems_text();
+  EXPECT_EQ(config.role_settings[2], role_defender);
+  EXPECT_EQ(config.role_settings[3], role_forward);
+  EXPECT_EQ(config.role_settings[4], TConfig::kNoRoleSetting);
+
+  const Runner_Result single = coach_log(dir, {"--log", "one.rcg", "--team", "Home", "-o", "out2", "--no-page"});
+  ASSERT_EQ(single.status, 0) << single.err;
+  EXPECT_TRUE(exists(dir + "/out2/one/roles.conf"));
+  EXPECT_FALSE(exists(dir + "/out2/roles_Home.conf"));
+
+  // A team's name from the log makes no path of its own.
+  EXPECT_EQ(runner::pooled_roles_name("../x y"), "roles____x_y.conf");
+  EXPECT_EQ(runner::pooled_roles_name("Helios-2_b"), "roles_Helios-2_b.conf");
 }
 
 // A result folder used again holds only what the latest run wrote there,
