@@ -217,6 +217,7 @@ std::uint64_t TOpponent_Types::taken_types() const {
     const int type = opponents_[unum].type;
     if (type >= 0 && type < kMaxPlayerTypes) taken |= std::uint64_t{1} << type;
   }
+  taken |= retired_;
   if (config_->allow_mult_default_type) taken &= ~std::uint64_t{1};
   return taken;
 }
@@ -262,10 +263,20 @@ void TOpponent_Types::update(int cycle) {
         news_ = true;
         std::fprintf(stderr, "coach: opponent %d changed type, no longer known as type %d (cycle %d)\n", unum, o.type,
                      cycle);
+        // After the first kick-off the server counts a type as used once
+        // played: with pt_max 1 nobody of the team gets it again.
+        if (cycle > 0 && o.type < kMaxPlayerTypes) retired_ |= std::uint64_t{1} << o.type;
       }
+      // His evidence starts afresh, the substitution's views included: the
+      // word comes before the step in which he first moves as his new type,
+      // so the position of the last view still starts a step.
       const int changes = w.type_changes;
+      const bool had_previous = o.have_previous;
+      const TPoint previous = o.previous;
       o = Opponent();
       o.changes = changes;
+      o.have_previous = had_previous;
+      o.previous = previous;
     }
     if (!w.seen) {
       o.have_previous = false;
@@ -328,24 +339,61 @@ bool TType_Teller::may_say(int cycle) const {
   return into >= early && into < send - late;
 }
 
+int TType_Teller::wrong_cycles(int i) const {
+  const Substitution& s = substitutions_[i];
+  const int end = s.reach_cycle >= 0 ? s.reach_cycle : last_seen_cycle_;
+  return end > s.cycle ? end - s.cycle : 0;
+}
+
 void TType_Teller::update(int cycle) {
   if (info_ == nullptr || types_ == nullptr) return;
   const bool on = info_->play_mode == play_on;
   if (on && !playing_) play_on_start_ = cycle;
   playing_ = on;
+  if (cycle > last_seen_cycle_) last_seen_cycle_ = cycle;
   if (awaiting_ > 0 && static_cast<long long>(cycle) - last_cycle_ > kReplyCycles) awaiting_ = 0;
+  // The server's word of a type change makes our players forget what they
+  // were told of him: his type is to be told again, even if it is the same.
+  for (int unum = 1; unum <= 11; ++unum) {
+    const int changes = types_->opponent(unum).changes;
+    if (changes == changes_[unum]) continue;
+    changes_[unum] = changes;
+    told_[unum - 1] = '-';
+    before_[unum - 1] = '-';
+    // An earlier substitution of his not told yet is told no more.
+    for (int i = 0; i < substitution_count_; ++i) {
+      Substitution& s = substitutions_[i];
+      if (s.unum == unum && s.reach_cycle < 0) s.reach_cycle = cycle;
+    }
+    if (cycle > 0 && substitution_count_ < kMaxSubstitutions) {
+      Substitution& s = substitutions_[substitution_count_++];
+      s = Substitution();
+      s.unum = unum;
+      s.cycle = cycle;
+    }
+  }
   if (stopped_ || say_ == nullptr) return;
 
   char want[kTeamSlots];
   pt_characters(*types_, want);
   bool news = false;
   bool complete = true;
+  bool substituted = false;  // tells the new type of a substituted player
   for (int i = 0; i < 11; ++i) {
     if (want[i] == '-') complete = false;
-    if (want[i] != '-' && want[i] != told_[i]) news = true;
+    if (want[i] != '-' && want[i] != told_[i]) {
+      news = true;
+      for (int k = 0; k < substitution_count_; ++k)
+        if (substitutions_[k].unum == i + 1 && substitutions_[k].told_cycle < 0 && substitutions_[k].reach_cycle < 0)
+          substituted = true;
+    }
   }
   if (!news || !may_say(cycle)) return;
-  if (last_cycle_ >= 0 && !complete && static_cast<long long>(cycle) - last_cycle_ < kResendGap) return;
+  // The gap saves the count of messages while the types are found one by
+  // one; a substituted player's type goes out at once (at most subs_max a
+  // match), above all while play is still stopped.
+  if (last_cycle_ >= 0 && !complete && !substituted && static_cast<long long>(cycle) - last_cycle_ < kResendGap)
+    return;
   const Server_Param_Info& sp = info_->server_params;
   // A negative count has no limit (as the server reads it).
   if (sp.say_coach_cnt_max >= 0 && sent_ >= sp.say_coach_cnt_max) {
@@ -367,6 +415,13 @@ void TType_Teller::update(int cycle) {
   last_cycle_ = cycle;
   std::memcpy(before_, told_, sizeof told_);
   std::memcpy(told_, want, sizeof told_);
+  for (int i = 0; i < substitution_count_; ++i) {
+    Substitution& s = substitutions_[i];
+    if (s.reach_cycle >= 0 || want[s.unum - 1] == '-') continue;
+    s.type = want[s.unum - 1] - 'A';
+    s.told_cycle = cycle;
+    s.reach_cycle = on ? cycle + kPlayOnDelay : cycle;
+  }
 }
 
 bool TType_Teller::reply(const char* text) {
@@ -384,6 +439,14 @@ bool TType_Teller::reply(const char* text) {
   ++refused_;
   if (sent_ > 0) --sent_;
   std::memcpy(told_, before_, sizeof told_);
+  // The substituted players that message told learn nothing from it.
+  for (int i = 0; i < substitution_count_; ++i) {
+    Substitution& s = substitutions_[i];
+    if (s.told_cycle != last_cycle_ || s.told_cycle < 0) continue;
+    s.type = -1;
+    s.told_cycle = -1;
+    s.reach_cycle = -1;
+  }
   if (used_up) stopped_ = true;
   return true;
 }

@@ -75,8 +75,8 @@ class TOpponent_Types {
   // The announced decays with their print rounding, read again whenever
   // the number of announced types changes.
   void read_decays();
-  // The types found for the team, which with pt_max 1 no other player of it
-  // can play.
+  // The types the team plays or has played since the first kick-off, which
+  // with pt_max 1 no other player of it can be given.
   std::uint64_t taken_types() const;
 
   const TConfig* config_ = nullptr;
@@ -88,6 +88,9 @@ class TOpponent_Types {
   double decay_low_[kMaxPlayerTypes] = {};
   double decay_high_[kMaxPlayerTypes] = {};
   Opponent opponents_[kTeamSlots];
+  // Types found for players who changed type after the first kick-off: the
+  // server counts them as used by the team for the rest of the match.
+  std::uint64_t retired_ = 0;
   bool news_ = false;
 };
 
@@ -121,6 +124,27 @@ class TType_Teller {
   // The freeform rules at this cycle in this play mode; public for the tests.
   bool may_say(int cycle) const;
 
+  // An opponent's type change after the first kick-off, and when our players
+  // learnt his new type: the server's word makes them take him to be of an
+  // unknown type (the fastest), and a message telling his type reaches them
+  // at once outside play_on, kPlayOnDelay cycles later in play_on.
+  struct Substitution {
+    int unum = 0;
+    int cycle = -1;        // cycle of the view after the server's word
+    int type = -1;         // the type told, -1 while not told
+    int told_cycle = -1;   // cycle of the message that told it
+    int reach_cycle = -1;  // cycle from which the players hold it
+  };
+  static const int kPlayOnDelay = 50;
+  static const int kMaxSubstitutions = 64;
+  int substitution_count() const { return substitution_count_; }
+  const Substitution& substitution(int i) const { return substitutions_[i]; }
+  // Cycles in which our players held a wrong belief about the type of the
+  // i-th substituted opponent: until the message reached them, or until
+  // last_cycle() when it has not.
+  int wrong_cycles(int i) const;
+  int last_cycle() const { return last_seen_cycle_; }
+
   int sent() const { return sent_; }
   int refused() const { return refused_; }
   int first_cycle() const { return first_cycle_; }
@@ -138,6 +162,10 @@ class TType_Teller {
   int first_cycle_ = -1;
   int last_cycle_ = -1;
   int awaiting_ = 0;  // messages sent whose answer may still come
+  int changes_[kTeamSlots] = {};  // each opponent's type changes seen
+  Substitution substitutions_[kMaxSubstitutions];
+  int substitution_count_ = 0;
+  int last_seen_cycle_ = -1;
   bool stopped_ = false;
   bool playing_ = false;
   int play_on_start_ = 0;

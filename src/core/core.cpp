@@ -106,6 +106,7 @@ void TCore::report_opponent_types(const char* folder) {
     std::snprintf(line, sizeof line, "pt messages: %d sent, %d refused, first at cycle %d, last \"(pt %s)\"",
                   type_teller.sent(), type_teller.refused(), type_teller.first_cycle(), type_teller.told());
     rlog(line, true);
+    report_substitution_beliefs();
   }
   if (!export_stats) return;
 
@@ -125,6 +126,17 @@ void TCore::report_opponent_types(const char* folder) {
                   "\"%s\"}",
                   type_teller.sent(), type_teller.refused(), type_teller.first_cycle(), type_teller.told());
     json += line;
+    json += ",\n  \"substitutions\": [";
+    for (int i = 0; i < type_teller.substitution_count(); ++i) {
+      const Coach2002::TType_Teller::Substitution& sub = type_teller.substitution(i);
+      std::snprintf(line, sizeof line,
+                    "%s\n    {\"unum\": %d, \"cycle\": %d, \"type\": %d, \"told_cycle\": %d, \"reach_cycle\": %d, "
+                    "\"wrong_cycles\": %d}",
+                    i > 0 ? "," : "", sub.unum, sub.cycle, sub.type, sub.told_cycle, sub.reach_cycle,
+                    type_teller.wrong_cycles(i));
+      json += line;
+    }
+    json += type_teller.substitution_count() > 0 ? "\n  ]" : "]";
   }
   json += "\n}\n";
   const std::string dir = folder != nullptr && folder[0] != '\0' ? folder : ".";
@@ -139,6 +151,32 @@ void TCore::report_opponent_types(const char* folder) {
     std::fprintf(stderr, "coach: cannot write %s: %s\n", path.c_str(), error.c_str());
     note_output_failure(path, error);
   }
+}
+
+// Report line, with the pt message on:
+//   Opponents' substitutions: 2, wrong type believed 0 and 57 cycles (5 at 4120: told at 4120, 9 at 5530: told
+//   at 5537 in play_on)
+void TCore::report_substitution_beliefs() {
+  const int count = type_teller.substitution_count();
+  std::string text = "Opponents' substitutions: " + std::to_string(count);
+  if (count > 0) {
+    text += ", wrong type believed";
+    for (int i = 0; i < count; ++i) text += (i > 0 ? (i + 1 < count ? ", " : " and ") : " ") +
+                                            std::to_string(type_teller.wrong_cycles(i));
+    text += " cycles (";
+    for (int i = 0; i < count; ++i) {
+      const Coach2002::TType_Teller::Substitution& sub = type_teller.substitution(i);
+      char part[96];
+      if (sub.told_cycle < 0)
+        std::snprintf(part, sizeof part, "%s%d at %d: not told", i > 0 ? ", " : "", sub.unum, sub.cycle);
+      else
+        std::snprintf(part, sizeof part, "%s%d at %d: told at %d%s", i > 0 ? ", " : "", sub.unum, sub.cycle,
+                      sub.told_cycle, sub.reach_cycle > sub.told_cycle ? " in play_on" : "");
+      text += part;
+    }
+    text += ")";
+  }
+  rlog(text.c_str(), true);
 }
 
 void TCore::process_datagram(const char* text) {

@@ -74,6 +74,7 @@ class TCore : public TConfig {
   // When the opponents' types are followed: their part of the end-of-run
   // report and, with export_stats on, folder/opponent_types.json.
   void report_opponent_types(const char* folder);
+  void report_substitution_beliefs();
   // The client version of the init command: 8.05, or 14 in the exact
   // statistics mode (the views then say who kicked, tackled or fouled).
   const char* client_version() const;

@@ -522,4 +522,138 @@ TEST(TypeTeller, RefusalsAndLimits) {
   }
 }
 
+// ---- Substitutions: the new type found and told while play is stopped ----
+
+// The opponents moving as the server moves them, with the teller saying what
+// is known after every view.
+struct Match_Bench {
+  Types_Bench b{eighteen_decays()};
+  TType_Teller teller;
+  std::vector<std::pair<int, std::string>> said;  // cycle, text
+
+  static int record(void* context, const char* text) {
+    Match_Bench* m = static_cast<Match_Bench*>(context);
+    m->said.emplace_back(m->b.cycle, text);
+    return 0;
+  }
+  // Opponent u plays type u - 1, opponent 6 type 12 (printed as 13 is: he is
+  // known by the team rule only, here given).
+  Match_Bench() {
+    teller.attach(b.info.get(), &b.types, &Match_Bench::record, this);
+    const std::vector<double> decays = eighteen_decays();
+    for (int u = 1; u <= 11; ++u) b.give(u, decays[static_cast<size_t>(u == 6 ? 12 : u - 1)]);
+    b.types.set_type(6, 12, 0);
+    b.info->play_mode = play_on;
+    b.view();
+    teller.update(b.cycle);
+  }
+  void play(int n, Play_Mode mode) {
+    b.info->play_mode = mode;
+    for (int i = 0; i < n; ++i) {
+      b.steps(1);
+      teller.update(b.cycle);
+    }
+  }
+  // The opponents' coach gives opponent unum a new type: the server's word
+  // comes between two views.
+  void substitute(int unum, int type) {
+    ++b.info->opponents[unum].type_changes;
+    b.give(unum, eighteen_decays()[static_cast<size_t>(type)]);
+  }
+  std::string last_pt() const { return said.empty() ? "" : said.back().second.substr(15, 11); }
+};
+
+TEST(OpponentTypes, ASubstitutedOpponentIsFoundAndToldBeforePlayResumes) {
+  Match_Bench m;
+  m.play(700, play_on);
+  ASSERT_EQ(11, m.b.types.known_count());
+  ASSERT_EQ("ABCDEMGHIJK", m.last_pt());
+  const size_t before = m.said.size();
+
+  // Two substituted at a kick-in: 6 now plays 13, which prints as his old
+  // type 12 does (the server never gives a used type again, so 12 is none
+  // of his candidates), and 3 plays 14.
+  m.play(1, kick_in_l);
+  const int stopped_at = m.b.cycle;
+  m.substitute(6, 13);
+  m.substitute(3, 14);
+  m.play(40, kick_in_l);
+  EXPECT_EQ(13, m.b.types.type_of(6));
+  EXPECT_EQ(14, m.b.types.type_of(3));
+  ASSERT_GT(m.said.size(), before);
+  EXPECT_EQ("ABODENGHIJK", m.last_pt());
+  for (size_t i = before; i < m.said.size(); ++i) EXPECT_LE(m.said[i].first, stopped_at + 40);
+  ASSERT_EQ(2, m.teller.substitution_count());
+  for (int i = 0; i < 2; ++i) {
+    const TType_Teller::Substitution& s = m.teller.substitution(i);
+    SCOPED_TRACE(s.unum);
+    EXPECT_EQ(stopped_at + 1, s.cycle);
+    EXPECT_EQ(s.unum == 6 ? 13 : 14, s.type);
+    EXPECT_EQ(s.told_cycle, s.reach_cycle) << "said outside play_on: heard at once";
+    EXPECT_EQ(s.reach_cycle - s.cycle, m.teller.wrong_cycles(i));
+    EXPECT_LT(m.teller.wrong_cycles(i), 30);
+  }
+
+  // Play resumes before the next one is known: told in the first window of
+  // play_on, heard 50 cycles later.
+  m.play(1, free_kick_r);
+  const int changed = m.b.cycle + 1;
+  m.substitute(9, 15);
+  m.play(1, free_kick_r);
+  EXPECT_EQ(-1, m.b.types.type_of(9));
+  const int resumed = m.b.cycle + 1;
+  m.play(700, play_on);
+  EXPECT_EQ(15, m.b.types.type_of(9));
+  EXPECT_EQ("ABODENGHPJK", m.last_pt());
+  ASSERT_EQ(3, m.teller.substitution_count());
+  const TType_Teller::Substitution& late = m.teller.substitution(2);
+  EXPECT_EQ(changed, late.cycle);
+  EXPECT_GT(late.told_cycle, resumed + 600);
+  EXPECT_TRUE(m.teller.may_say(late.told_cycle));
+  EXPECT_EQ(late.told_cycle + TType_Teller::kPlayOnDelay, late.reach_cycle);
+  EXPECT_EQ(late.reach_cycle - changed, m.teller.wrong_cycles(2));
+
+  // Never told: wrong until the last view.
+  m.play(1, free_kick_r);
+  m.substitute(2, 16);
+  m.play(1, free_kick_r);
+  m.play(100, play_on);
+  ASSERT_EQ(4, m.teller.substitution_count());
+  EXPECT_EQ(-1, m.teller.substitution(3).told_cycle);
+  EXPECT_EQ(m.b.cycle - m.teller.substitution(3).cycle, m.teller.wrong_cycles(3));
+}
+
+// The server's word of a change makes the players forget his type: told
+// again, even when it is the one told before (pt_max above 1, or the default
+// type when it may be used more than once), and refused messages tell none.
+TEST(TypeTeller, ATypeChangeIsToldAgain) {
+  Teller_Bench b;
+  for (int u = 1; u <= 10; ++u) b.know(u, u);
+  b.at(5, kick_off_l);
+  ASSERT_EQ(1u, b.said.size());
+  b.info->opponents[4].type_changes = 1;
+  b.types.update(20);
+  EXPECT_EQ(-1, b.types.type_of(4));
+  b.at(20, kick_in_l);
+  EXPECT_EQ(1u, b.said.size()) << "nothing new to say";
+  // Within the gap and opponent 11 still unknown: a substituted player's
+  // type goes out at once all the same.
+  b.know(4, 4);
+  b.at(22, kick_in_l);
+  ASSERT_EQ(2u, b.said.size());
+  EXPECT_EQ("(freeform \"(pt BCDEFGHIJK-)\")", b.said[1]);
+  EXPECT_TRUE(b.teller.reply("(error cannot_say_freeform_while_playon)"));
+  ASSERT_EQ(1, b.teller.substitution_count());
+  EXPECT_EQ(-1, b.teller.substitution(0).told_cycle);
+  b.at(23, kick_in_l);
+  ASSERT_EQ(3u, b.said.size());
+  EXPECT_EQ(23, b.teller.substitution(0).reach_cycle);
+  EXPECT_EQ(3, b.teller.wrong_cycles(0));
+  // The types found one by one still keep the gap.
+  b.know(11, 11);
+  b.know(10, -1);
+  b.at(30, kick_in_l);
+  EXPECT_EQ(3u, b.said.size());
+}
+
 }  // namespace
