@@ -506,27 +506,20 @@ fi
 
 progress_tty=0
 [ -t 1 ] && progress_tty=1
-progress_offset=0
 progress_cycle=0
 progress_score=
 progress_said=
 progress_poll() {
-  local rcg="$out/match.rcg" size found line l r sl sr
+  local rcg="$out/match.rcg" l= r= sl= sr= cycle=
   [ -f "$rcg" ] || rcg="$out/incomplete.rcg"
-  size=$(stat -c %s "$rcg" 2>/dev/null) || return 0
-  [ "$size" -gt "$progress_offset" ] || return 0
-  # The bytes written since the last look, and the last 4 KiB before them
-  # again: a line cut there at the last look is read whole this time. A show
-  # counts once its cycle is followed by a space, a team line once closed.
-  found=$(tail -c +"$((progress_offset + 1))" "$rcg" 2>/dev/null | head -c "$((size - progress_offset))" |
-    grep -a -o -E '^\((show [0-9]+ |team [0-9]+ [^ ()]+ [^ ()]+ [0-9]+ [0-9]+\))' || true)
-  progress_offset=$((size > 4096 ? size - 4096 : 0))
-  while IFS= read -r line; do
-    case "$line" in
-      "(show "*) line=${line#(show }; line=${line% }; [ "$line" -gt "$progress_cycle" ] && progress_cycle=$line ;;
-      "(team "*) line=${line#(team }; line=${line%)}; read -r _ l r sl sr <<< "$line"; progress_score="$l $sl : $sr $r" ;;
-    esac
-  done <<< "$found"
+  [ -f "$rcg" ] || return 0
+  # The coach's own reading of the log as far as the server has written it
+  # (a line still being written is left out): the teams, the score and the
+  # last cycle shown.
+  read -r l r sl sr cycle _ < <("$coach_bin" --result "$rcg" 2> /dev/null) || true
+  [[ "$cycle" =~ ^[0-9]+$ ]] && [ "$cycle" -gt "$progress_cycle" ] && progress_cycle=$cycle
+  [ -n "$sl" ] && [ "$sl" != - ] && progress_score="$l $sl : $sr $r"
+  return 0
 }
 progress_show() {
   [ "$quiet" = 1 ] && return 0
@@ -612,12 +605,21 @@ done
 
 # ---- The summary, from the server's own logs and the coach's outputs.
 
+# The teams, the score, the last cycle and whether the match reached its
+# end: the coach's own reading of the game log (coach --result).
 summary_status=0
+result=
+for log in "$out/match.rcg" "$out/match.rcg.gz"; do
+  if [ -f "$log" ]; then
+    result=$("$coach_bin" --result "$log" 2> /dev/null) || true
+    break
+  fi
+done
 python3 - "$out" "$cycles" "$side" "$our_name" "$server_status" "$coach_status" "$seconds" "$port" \
-  "$opp_coach_status" > "$out/summary.txt" <<'EOF' || summary_status=$?
+  "$opp_coach_status" "$result" > "$out/summary.txt" <<'EOF' || summary_status=$?
 import gzip, os, re, sys, zlib
 
-out, cycles, side, ours, server_status, coach_status, seconds, port, opp_coach_status = sys.argv[1:]
+out, cycles, side, ours, server_status, coach_status, seconds, port, opp_coach_status, result = sys.argv[1:]
 cycles, server_status, coach_status = int(cycles), int(server_status), int(coach_status)
 
 
@@ -636,19 +638,18 @@ def lines(name):
         return
 
 
-last_show = 0
-time_over = False
-teams = None
+# LEFT RIGHT SCORE_L SCORE_R LAST_CYCLE TIME_OVER, the first four "-"
+# without a team line; empty when the game log is missing or unreadable.
+words = result.split()
+last_show = int(words[4]) if len(words) == 6 else 0
+time_over = len(words) == 6 and words[5] == "1"
+teams = words[:4] if len(words) == 6 and words[2] != "-" else None
+# The advice the server passed on to the players: its messages on our
+# coach's board.
 delivered = []
 board = "(online_coach_%s " % ("left" if side == "l" else "right")
 for line in lines("match.rcg"):
-    if line.startswith("(show "):
-        last_show = int(line[6:line.index(" ", 6)])
-    elif line.startswith("(team "):
-        teams = line.split()
-    elif line.startswith("(playmode ") and line.split()[2].startswith("time_over"):
-        time_over = True
-    elif line.startswith("(msg ") and board in line:
+    if line.startswith("(msg ") and board in line:
         delivered.append(int(line.split()[1]))
 
 # Every step after the one of the coach's (eye on), the server sent it a
@@ -685,7 +686,7 @@ passes = sum(1 for _ in lines("coach/datacomp/coachlog"))
 report = any(l.startswith("Logging SBE information") for l in lines("coach/coach.out"))
 
 if teams:
-    left, right, score_l, score_r = teams[2], teams[3], teams[4], teams[5].rstrip(")")
+    left, right, score_l, score_r = teams
     score = "%s %s : %s %s" % (left, score_l, score_r, right)
 else:
     score = "no score (no team line in the game log)"

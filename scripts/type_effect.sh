@@ -166,43 +166,30 @@ play_one() {
     return 0
   fi
   rm -f "$folder.err"
-  line=$(python3 - "$folder" "$side" "$cycles" <<'EOF'
-import gzip, os, re, sys, zlib
-folder, side, cycles = sys.argv[1], sys.argv[2], int(sys.argv[3])
-teams, last, over = None, 0, False
-
-
-def lines(name):
-    path = os.path.join(folder, name)
-    try:
-        if os.path.exists(path):
-            with open(path, encoding="utf-8", errors="replace") as f:
-                yield from f
-        elif os.path.exists(path + ".gz"):
-            with gzip.open(path + ".gz", "rt", encoding="utf-8", errors="replace") as f:
-                yield from f
-    except (OSError, EOFError, zlib.error):
-        return
-
-
-for line in lines("match.rcg"):
-    if line.startswith("(show "):
-        last = int(line[6:line.index(" ", 6)])
-    elif line.startswith("(team "):
-        teams = line.split()
-    elif line.startswith("(playmode ") and line.split()[2].startswith("time_over"):
-        over = True
-missed = sum(1 for l in lines("server.err") if l.startswith("Someone missed a cycle"))
-m = re.search(r", ([0-9.]+) s wall time", "".join(lines("summary.txt")))
-seconds = m.group(1) if m else ""
-if teams:
-    left, right = int(teams[4]), int(teams[5].rstrip(")"))
-    ours, theirs = (left, right) if side == "l" else (right, left)
-    print("%d,%d,%d,%d,%s" % (ours, theirs, 1 if last >= cycles and over else 0, missed, seconds))
-else:
-    print("0,0,0,%d,%s" % (missed, seconds))
-EOF
-)
+  # The score and whether the match reached its end, as the coach reads the
+  # game log (coach --result: LEFT RIGHT SCORE_L SCORE_R LAST_CYCLE TIME_OVER,
+  # the first four "-" without a team line); the missed cycles from the
+  # server's errors, the wall time from the match's summary.
+  local result= rcg words missed seconds
+  for rcg in "$folder/match.rcg" "$folder/match.rcg.gz"; do
+    if [ -f "$rcg" ]; then
+      result=$("$build/src/core/coach" --result "$rcg" 2> /dev/null) || true
+      break
+    fi
+  done
+  read -r -a words <<< "$result"
+  missed=$(grep -a -c '^Someone missed a cycle' "$folder/server.err" 2> /dev/null) || missed=${missed:-0}
+  seconds=$(grep -a -o -E ', [0-9.]+ s wall time' "$folder/summary.txt" 2> /dev/null | head -n 1) || true
+  seconds=${seconds#, }
+  seconds=${seconds% s wall time}
+  if [ "${#words[@]}" = 6 ] && [ "${words[2]}" != - ]; then
+    local ours=${words[2]} theirs=${words[3]} reached=0
+    [ "$side" = l ] || { ours=${words[3]}; theirs=${words[2]}; }
+    [ "${words[4]}" -ge "$cycles" ] && [ "${words[5]}" = 1 ] && reached=1
+    line="$ours,$theirs,$reached,$missed,$seconds"
+  else
+    line="0,0,0,$missed,$seconds"
+  fi
   if [ -f "$folder/match.rcg" ]; then
     gzip -f "$folder/match.rcg"
   fi

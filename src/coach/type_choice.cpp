@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "coach/assignment.h"
+#include "text/append.h"
 #include "text/whole_file.h"
 
 namespace Coach2002 {
@@ -47,12 +48,10 @@ const char* role_name(Type_Role role) { return kTypeRoleNames[role]; }
 
 void append_format(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void append_format(std::string* out, const char* format, ...) {
-  char buffer[512];
   va_list args;
   va_start(args, format);
-  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  text::append_v(out, format, args);  // whole, however long
   va_end(args);
-  if (n > 0) out->append(buffer, static_cast<size_t>(std::min(n, static_cast<int>(sizeof buffer) - 1)));
 }
 
 const char* rule_word(int rule) {

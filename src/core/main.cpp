@@ -11,6 +11,7 @@
 #include "sbe/export.h"
 #include "runner/finish.h"
 #include "runner/replay.h"
+#include "runner/result_line.h"
 
 TTransfer* net = nullptr;
 TCoach_Parser* parser = nullptr;
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     std::fputs(kCoachUsage, stdout);
     return 0;
   }
+  if (runner::is_result_run(argc, argv)) return runner::run_result(argc, argv);
   if (is_log_run(argc, argv)) return run_log(argc, argv);
   report_unknown_words(argc, argv);
   net = new TTransfer;

@@ -22,12 +22,7 @@ struct Text_Builder {
   bool dropped = false;  // something did not fit
   Text_Builder(char* t, size_t s) : text(t), size(s) { text[0] = '\0'; }
   void add(const char* s, size_t n) {
-    if (length + n >= size) {
-      n = length + 1 < size ? size - 1 - length : 0;
-      dropped = true;
-    }
-    std::memcpy(text + length, s, n);
-    length += n;
+    put(s, n);
     text[length] = '\0';
   }
   // Without the terminating zero byte, which finish() writes.

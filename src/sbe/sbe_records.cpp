@@ -121,39 +121,19 @@ void Pass_Info::copy_fields(const Pass_Info& other) {
   list_index = other.list_index;
 }
 
-void Pass_Info::set_start_point(TPoint p) {
+void Ball_Path::set_start_point(TPoint p) {
   start_point = p;
   start_grid.snap_to_grid(p);
 }
 
-void Pass_Info::set_end_point(TPoint p) {
+void Ball_Path::set_end_point(TPoint p) {
   end_point = p;
   end_grid.snap_to_grid(p);
 }
 
 Shoot_Info::Shoot_Info(const TConfig* config) { set_up_grids(config, &start_grid, &end_grid); }
 
-void Shoot_Info::set_start_point(TPoint p) {
-  start_point = p;
-  start_grid.snap_to_grid(p);
-}
-
-void Shoot_Info::set_end_point(TPoint p) {
-  end_point = p;
-  end_grid.snap_to_grid(p);
-}
-
 Dribble_Info::Dribble_Info(const TConfig* config) { set_up_grids(config, &start_grid, &end_grid); }
-
-void Dribble_Info::set_start_point(TPoint p) {
-  start_point = p;
-  start_grid.snap_to_grid(p);
-}
-
-void Dribble_Info::set_end_point(TPoint p) {
-  end_point = p;
-  end_grid.snap_to_grid(p);
-}
 
 // ---- Player_Info ----
 

@@ -134,9 +134,25 @@ enum Shoot_Outcome {
   shoot_stopped = 5
 };
 
+// Where a pass, shot or dribble started and ended, with the grid cell of
+// each; the point setters also snap the matching grid.
+struct Ball_Path {
+  void set_start_point(TPoint p);
+  TPoint get_start_point() const { return start_point; }
+  void set_end_point(TPoint p);
+  TPoint get_end_point() const { return end_point; }
+  TSBEGrid get_start_grid() const { return start_grid; }
+  TSBEGrid get_end_grid() const { return end_grid; }
+
+  TPoint start_point;
+  TPoint end_point;
+  TSBEGrid start_grid;
+  TSBEGrid end_grid;
+};
+
 // One pass. The grids take their cell size from the settings at construction
 // (the defaults when config is null).
-class Pass_Info {
+class Pass_Info : public Ball_Path {
  public:
   explicit Pass_Info(const TConfig* config);
   Pass_Info(const Pass_Info&) = delete;
@@ -151,13 +167,6 @@ class Pass_Info {
   int get_receiver_uniform() const { return receiver_uniform; }
   void set_sender(Player_Info* player) { sender = player; }
   Player_Info* get_sender() const { return sender; }
-  // The point setters also snap the matching grid.
-  void set_start_point(TPoint p);
-  TPoint get_start_point() const { return start_point; }
-  void set_end_point(TPoint p);
-  TPoint get_end_point() const { return end_point; }
-  TSBEGrid get_start_grid() const { return start_grid; }
-  TSBEGrid get_end_grid() const { return end_grid; }
   int index() const { return list_index; }
   void set_index(int value) { list_index = value; }
 
@@ -169,16 +178,12 @@ class Pass_Info {
   int sender_uniform = 0;
   int receiver_uniform = 0;
   Player_Info* sender = nullptr;  // not owning
-  TPoint start_point;
-  TPoint end_point;
-  TSBEGrid start_grid;
-  TSBEGrid end_grid;
   int list_index = 0;         // 1-based place in its list when appended; never renumbered
   Pass_Info* next = nullptr;  // owned by the list
 };
 
 // One shot.
-class Shoot_Info {
+class Shoot_Info : public Ball_Path {
  public:
   explicit Shoot_Info(const TConfig* config);
   Shoot_Info(const Shoot_Info&) = delete;
@@ -188,12 +193,6 @@ class Shoot_Info {
   int get_shooter_uniform() const { return shooter_uniform; }
   void set_shooter(Player_Info* player) { shooter = player; }
   Player_Info* get_shooter() const { return shooter; }
-  void set_start_point(TPoint p);
-  TPoint get_start_point() const { return start_point; }
-  void set_end_point(TPoint p);
-  TPoint get_end_point() const { return end_point; }
-  TSBEGrid get_start_grid() const { return start_grid; }
-  TSBEGrid get_end_grid() const { return end_grid; }
   int index() const { return list_index; }
   void set_index(int value) { list_index = value; }
 
@@ -206,16 +205,12 @@ class Shoot_Info {
   int catcher_team = our_team;     // Team_Value of that player
   int shooter_uniform = 0;
   Player_Info* shooter = nullptr;  // not owning
-  TSBEGrid start_grid;
-  TSBEGrid end_grid;
-  TPoint start_point;
-  TPoint end_point;
   int list_index = 0;
   Shoot_Info* next = nullptr;  // owned by the list
 };
 
 // One dribble: a pass that came back to its sender.
-class Dribble_Info {
+class Dribble_Info : public Ball_Path {
  public:
   explicit Dribble_Info(const TConfig* config);
   Dribble_Info(const Dribble_Info&) = delete;
@@ -225,12 +220,6 @@ class Dribble_Info {
   int get_dribbler_uniform() const { return dribbler_uniform; }
   void set_dribbler(Player_Info* player) { dribbler = player; }
   Player_Info* get_sender() const { return dribbler; }
-  void set_start_point(TPoint p);
-  TPoint get_start_point() const { return start_point; }
-  void set_end_point(TPoint p);
-  TPoint get_end_point() const { return end_point; }
-  TSBEGrid get_start_grid() const { return start_grid; }
-  TSBEGrid get_end_grid() const { return end_grid; }
   int index() const { return list_index; }
   void set_index(int value) { list_index = value; }
 
@@ -239,10 +228,6 @@ class Dribble_Info {
   int start_mode = before_kick_off;  // Play_Mode in that cycle
   int dribbler_uniform = 0;
   Player_Info* dribbler = nullptr;  // not owning
-  TPoint start_point;
-  TPoint end_point;
-  TSBEGrid start_grid;
-  TSBEGrid end_grid;
   int list_index = 0;
   Dribble_Info* next = nullptr;  // owned by the list
 };
