@@ -50,7 +50,7 @@ TEST(Tournament, FiguresGoThroughTheirTextFormWhole) {
   row.teams[0].shots_missed = 1;
   row.teams[0].shots_caught = 1;
   row.teams[0].shots_offside = 1;
-  row.teams[0].shots_other = 1;
+  row.teams[0].shots_open = 1;
   row.teams[1].dribbles = 12;
   const std::string line = tournament::encode_figures(row);
   EXPECT_EQ(line.find('\n'), std::string::npos);
