@@ -205,7 +205,7 @@ TEST(PageTables, OnePassCountWithItsDefinitionAndPlainLabels) {
   EXPECT_EQ(figure_cells(html, "possession"), "99 % | 1 %");
   EXPECT_EQ(figure_cells(html, "goals"), "1 | 1");
   EXPECT_EQ(figure_cells(html, "shot_blocked"), "0 | 1");  // a row of the exact mode
-  EXPECT_NE(html.find("the team's pass rows of events.csv"), std::string::npos);
+  EXPECT_NE(html.find("the team's pass and pass_open rows of events.csv"), std::string::npos);
   EXPECT_NE(html.find("data-mode=\"exact\">exact statistics mode"), std::string::npos);
   for (const char* word : {"Kickabled", "kickable detection", "Success pass count", "shoot"})
     EXPECT_EQ(html.find(word), std::string::npos) << word;
