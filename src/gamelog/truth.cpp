@@ -364,7 +364,9 @@ void Log_Truth::show(const Game_Log_Reader& reader) {
       const Log_Player& p = s.players[side][i];
       if (!p.listed) continue;
       // The types he played, his cards (a flag turning on).
-      if (p.state != 0 && p.type >= 0 && p.type < 32) counts_.types[side][i] |= 1u << p.type;
+      // (before the first kick-off every player shows type 0).
+      if (p.state != 0 && p.type >= 0 && p.type < 32 && !mode_is(mode_, "before_kick_off"))
+        counts_.types[side][i] |= 1u << p.type;
       if ((p.state & kStateYellowCard) != 0 && (states_[side][i] & kStateYellowCard) == 0)
         add_count(side, i + 1, figures::count_yellow_cards);
       if ((p.state & kStateRedCard) != 0 && (states_[side][i] & kStateRedCard) == 0)
