@@ -200,10 +200,66 @@ void write_truth_player_counters(std::FILE* file, int cycle, int side, int unum,
     write_truth_row(file, cycle, "counter", side, unum, nullptr, nullptr, -1, 0, c.name, counts.*(c.field), true);
 }
 
-void Log_Truth::end_pass(int cycle, const char* outcome, int to_side, int to_unum) {
+void Log_Truth::add_count(int side, int unum, figures::Count which, int by) {
+  counts_.team[side][which] += by;
+  if (unum >= 1 && unum <= kTeamSize) counts_.player[side][unum - 1][which] += by;
+}
+
+// A set piece, an offside or a foul: the play mode turning to it. The last
+// letter names the team: the one awarded the set piece, the one caught
+// offside, the one whose player fouled.
+void Log_Truth::count_play_mode(const char* mode) {
+  struct Mode_Count {
+    const char* prefix;
+    figures::Count which;
+  };
+  static const Mode_Count kModes[] = {
+      {"corner_kick_", figures::count_corners},   {"free_kick_", figures::count_free_kicks},
+      {"indirect_free_kick_", figures::count_indirect_free_kicks}, {"kick_in_", figures::count_kick_ins},
+      {"goal_kick_", figures::count_goal_kicks},  {"offside_", figures::count_offsides},
+      {"foul_charge_", figures::count_fouls},     {"penalty_kick_", figures::count_penalties},
+      {"penalty_setup_", figures::count_penalties},
+  };
+  const size_t length = std::strlen(mode);
+  if (length < 2) return;
+  const char letter = mode[length - 1];
+  if (letter != 'l' && letter != 'r') return;
+  for (const Mode_Count& m : kModes) {
+    const size_t prefix = std::strlen(m.prefix);
+    if (length == prefix + 1 && std::strncmp(mode, m.prefix, prefix) == 0) add_count(letter == 'l' ? 0 : 1, 0, m.which);
+  }
+}
+
+namespace {
+
+// The opponents' penalty area of the team attacking towards dir (+1 the
+// right goal, -1 the left one): 16.5 m deep, 40.32 m wide, edges included.
+bool in_their_penalty_area(double x, double y, double dir) { return x * dir >= 36.0 && std::fabs(y) <= 20.16; }
+// The opponents' third: beyond 17.5 m past the centre line.
+bool in_their_third(double x, double dir) { return x * dir > 17.5; }
+
+}  // namespace
+
+void Log_Truth::end_pass(int cycle, const char* outcome, int to_side, int to_unum, double end_x, double end_y) {
   const double start[2] = {move_.x, move_.y};
   row(move_.cycle, "pass", move_.side, move_.unum, start, nullptr, to_side, to_unum, outcome, cycle, true);
   move_.active = false;
+  if (!mode_is(outcome, "contested")) {
+    // Its direction, from the kick point to the ball of the show in which
+    // the pass ended, against the way the team attacks.
+    const double dir = move_.side == 0 ? 1.0 : -1.0;
+    const double ahead = (end_x - move_.x) * dir;
+    const double across = std::fabs(end_y - move_.y);
+    add_count(move_.side, move_.unum,
+          ahead > across ? figures::count_passes_forward
+                         : -ahead > across ? figures::count_passes_back : figures::count_passes_sideways);
+    if (mode_is(outcome, "success")) {
+      if (in_their_third(end_x, dir) && !in_their_third(move_.x, dir))
+        add_count(move_.side, move_.unum, figures::count_passes_final_third);
+      if (in_their_penalty_area(end_x, end_y, dir) && !in_their_penalty_area(move_.x, move_.y, dir))
+        add_count(move_.side, move_.unum, figures::count_passes_penalty_area);
+    }
+  }
   count_truth_pass(outcome, &teams_[move_.side], &players_[move_.side][move_.unum - 1],
                    to_side >= 0 && to_unum > 0 ? &players_[to_side][to_unum - 1] : nullptr);
 }
@@ -230,7 +286,7 @@ void Log_Truth::end_at_touch(const Game_Log_Reader& reader, const Touch* touches
       row(move_.cycle, "shot", move_.side, move_.unum, start, nullptr, -1, 0, "contested", cycle, true);
       move_.active = false;
     } else {
-      end_pass(cycle, "contested", -1, 0);
+      end_pass(cycle, "contested", -1, 0, s.ball_x, s.ball_y);
     }
     return;
   }
@@ -247,12 +303,12 @@ void Log_Truth::end_at_touch(const Game_Log_Reader& reader, const Touch* touches
   }
   if (!mate && by->kind == touch_catch) {
     row(cycle, "touch", by->side, by->unum, ball, vel, move_.side, move_.unum, "caught", move_.cycle, true);
-    end_pass(cycle, "stopped_caught", by->side, by->unum);
+    end_pass(cycle, "stopped_caught", by->side, by->unum, s.ball_x, s.ball_y);
     return;
   }
   row(cycle, "touch", by->side, by->unum, ball, vel, move_.side, move_.unum,
       move_.shot ? "shot" : (mate ? "pass" : "interception"), move_.cycle, true);
-  end_pass(cycle, mate ? "success" : "interception", by->side, by->unum);
+  end_pass(cycle, mate ? "success" : "interception", by->side, by->unum, s.ball_x, s.ball_y);
 }
 
 // Play stops with the referee's word mode: what is open ends.
@@ -278,8 +334,18 @@ void Log_Truth::stop(const Game_Log_Reader& reader, const char* mode, int cycle)
     const int scorer = goal ? (mode[5] == 'l' ? 0 : 1) : -1;
     end_shot(cycle, goal ? (scorer == move_.side ? "goal" : "other") : offside ? "offside" : out ? "missed" : "other");
   } else {
-    end_pass(cycle, goal ? "stopped_goal" : offside ? "stopped_offside" : out ? "stopped_out" : "stopped_other", -1, 0);
+    end_pass(cycle, goal ? "stopped_goal" : offside ? "stopped_offside" : out ? "stopped_out" : "stopped_other", -1, 0,
+             s.ball_x, s.ball_y);
   }
+}
+
+void Log_Truth::resolve_tackles(int touched_by) {
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < kTeamSize; ++i) {
+      add_count(side, i + 1, side == touched_by ? figures::count_tackles_won : figures::count_tackles_lost,
+            open_tackles_[side][i]);
+      open_tackles_[side][i] = 0;
+    }
 }
 
 void Log_Truth::show(const Game_Log_Reader& reader) {
@@ -292,12 +358,26 @@ void Log_Truth::show(const Game_Log_Reader& reader) {
   // The touches of the step into this show.
   Touch touches[2 * kTeamSize];
   int count = 0;
+  int new_tackles[2][kTeamSize] = {};
   for (int side = 0; side < 2; ++side) {
     for (int i = 0; i < kTeamSize; ++i) {
       const Log_Player& p = s.players[side][i];
       if (!p.listed) continue;
+      // The types he played, his cards (a flag turning on).
+      // (before the first kick-off every player shows type 0).
+      if (p.state != 0 && p.type >= 0 && p.type < 32 && !mode_is(mode_, "before_kick_off"))
+        counts_.types[side][i] |= 1u << p.type;
+      if ((p.state & kStateYellowCard) != 0 && (states_[side][i] & kStateYellowCard) == 0)
+        add_count(side, i + 1, figures::count_yellow_cards);
+      if ((p.state & kStateRedCard) != 0 && (states_[side][i] & kStateRedCard) == 0)
+        add_count(side, i + 1, figures::count_red_cards);
+      states_[side][i] = p.state;
       if (have_previous_) {
         const unsigned st = p.state;
+        if (p.counts[count_tackle] > tackles_[side][i]) {
+          add_count(side, i + 1, figures::count_tackles, p.counts[count_tackle] - tackles_[side][i]);
+          new_tackles[side][i] = p.counts[count_tackle] - tackles_[side][i];
+        }
         bool touched = false;
         Touch_Kind kind = touch_kick;
         if (p.counts[count_kick] > kicks_[side][i]) {
@@ -328,6 +408,16 @@ void Log_Truth::show(const Game_Log_Reader& reader) {
       catches_[side][i] = p.counts[count_catch];
     }
   }
+
+  // The tackles of earlier steps are won or lost at the next touch by one
+  // team; this step's wait for a later one.
+  if (count > 0) {
+    bool sides[2] = {false, false};
+    for (int i = 0; i < count; ++i) sides[touches[i].side] = true;
+    if (sides[0] != sides[1]) resolve_tackles(sides[0] ? 0 : 1);
+  }
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < kTeamSize; ++i) open_tackles_[side][i] += new_tackles[side][i];
 
   if (count > 0) {
     const bool by_kicker_only = move_.active && count == 1 && touches[0].side == move_.side &&
@@ -407,7 +497,20 @@ void Log_Truth::show(const Game_Log_Reader& reader) {
     }
     if (changed) kick_counted_ = false;
     const bool goalie = handler >= 0 && (s.players[handler][handler_unum - 1].state & kStateGoalie) != 0;
-    if (handler >= 0 && !goalie && mode_is(mode_, "play_on")) ++teams_[handler].cycles_have_ball;
+    if (handler >= 0 && !goalie && mode_is(mode_, "play_on")) {
+      ++teams_[handler].cycles_have_ball;
+      const double x = s.ball_x * (handler == 0 ? 1.0 : -1.0);
+      add_count(handler, 0, x < -17.5   ? figures::count_possession_own_third
+                        : x > 17.5 ? figures::count_possession_final_third
+                                   : figures::count_possession_middle_third);
+    }
+    // The ball at a player of a team in the opponents' penalty area, not so
+    // the cycle before: an entry.
+    const int in_area = handler >= 0 && in_their_penalty_area(s.ball_x, s.ball_y, handler == 0 ? 1.0 : -1.0)
+                            ? handler
+                            : -1;
+    if (in_area >= 0 && entry_side_ != in_area) add_count(in_area, handler_unum, figures::count_penalty_area_entries);
+    entry_side_ = in_area;
     prev_handler_ = handler;
     prev_unum_ = handler_unum;
   }
@@ -434,6 +537,7 @@ void Log_Truth::take(const Game_Log_Reader& reader, Item_Kind kind) {
       score_[1] = reader.team().score[1];
       break;
     case item_play_mode:
+      if (!mode_is(mode_, reader.play_mode().mode)) count_play_mode(reader.play_mode().mode);
       std::snprintf(mode_, sizeof mode_, "%s", reader.play_mode().mode);
       mode_changed_ = true;
       break;
@@ -453,8 +557,15 @@ void Log_Truth::finish(const Game_Log_Reader& reader) {
     if (move_.shot)
       end_shot(now, "other");
     else
-      end_pass(now, "stopped_other", -1, 0);
+      end_pass(now, "stopped_other", -1, 0, previous_ball_[0], previous_ball_[1]);
   }
+  // A tackle with no touch after it is lost.
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < kTeamSize; ++i) {
+      add_count(side, i + 1, figures::count_tackles_lost, open_tackles_[side][i]);
+      open_tackles_[side][i] = 0;
+    }
+  counts_.present = true;
   for (int side = 0; side < 2; ++side) write_truth_team_counters(file_, now, side, teams_[side]);
   for (int side = 0; side < 2; ++side)
     for (int unum = 1; unum <= kTeamSize; ++unum)

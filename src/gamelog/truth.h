@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "figures/counts.h"
 #include "gamelog/reader.h"
 
 namespace gamelog {
@@ -140,6 +141,10 @@ class Log_Truth {
 
   const Truth_Team_Counts& team(int side) const { return teams_[side]; }
   const Truth_Player_Counts& player(int side, int unum) const { return players_[side][unum - 1]; }
+  // The counts of figures/counts.h (tackles, cards, set pieces, pass
+  // directions, penalty-area entries, possession by third); whole once
+  // finished.
+  const figures::Log_Counts& counts() const { return counts_; }
 
  private:
   struct Movement {
@@ -162,7 +167,10 @@ class Log_Truth {
            int other_unum, const char* detail, long value, bool has_value);
   void show(const Game_Log_Reader& reader);
   void stop(const Game_Log_Reader& reader, const char* mode, int cycle);
-  void end_pass(int cycle, const char* outcome, int to_side, int to_unum);
+  void end_pass(int cycle, const char* outcome, int to_side, int to_unum, double end_x, double end_y);
+  void add_count(int side, int unum, figures::Count which, int by = 1);
+  void count_play_mode(const char* mode);
+  void resolve_tackles(int touched_by);
   void end_shot(int cycle, const char* outcome);
   void end_at_touch(const Game_Log_Reader& reader, const Touch* touches, int count, int cycle);
 
@@ -189,6 +197,10 @@ class Log_Truth {
   int last_touch_unum_ = 0;
   int score_[2] = {0, 0};
   bool finished_ = false;
+  figures::Log_Counts counts_;
+  unsigned states_[2][kTeamSize] = {};      // each player's state at the previous show
+  int open_tackles_[2][kTeamSize] = {};     // tackles whose next touch is still to come
+  int entry_side_ = -1;  // the team with the ball in the opponents' penalty area at the previous cycle
 };
 
 }  // namespace gamelog

@@ -50,11 +50,7 @@ std::string percent_text(int part, int whole) {
 
 // ---- The tables.
 
-// The one pass count of the page, and what it counts.
-const char kPassDefinition[] =
-    "every kick of the ball that went to another player of either team, ended when play stopped, or was still "
-    "under way at the end (a kick after which the same player had the ball again is a dribble): the team's pass "
-    "rows of events.csv";
+using figures::kPassDefinition;
 
 void figure_row(std::string* out, const char* key, const char* label, const char* note, const std::string& left,
                 const std::string& right, bool sub = false) {
@@ -82,29 +78,29 @@ void figures_table(std::string* out, const Match& match) {
   figure_row(out, "goals", "Goals", nullptr, count(match.teams[0].score), count(match.teams[1].score));
   figure_row(out, "possession", "Possession",
              "share of the cycles of play on with the ball at a field player's feet (goalies' not counted)",
-             f[0].possession < 0 ? "–" : percent_text(match.teams[0].cycles_with_ball,
+             possession_percent(match, 0) < 0 ? "–" : percent_text(match.teams[0].cycles_with_ball,
                                                       match.teams[0].cycles_with_ball + match.teams[1].cycles_with_ball),
-             f[1].possession < 0 ? "–" : percent_text(match.teams[1].cycles_with_ball,
+             possession_percent(match, 1) < 0 ? "–" : percent_text(match.teams[1].cycles_with_ball,
                                                       match.teams[0].cycles_with_ball + match.teams[1].cycles_with_ball));
   row("passes", "Passes", kPassDefinition, &Team_Figures::passes);
-  figure_row(out, "completed", "completed", "a teammate had the ball next", count(f[0].completed),
-             count(f[1].completed), true);
-  figure_row(out, "completion", "completion", "completed passes of all passes", percent_text(f[0].completed, f[0].passes),
-             percent_text(f[1].completed, f[1].passes), true);
-  row("intercepted", "intercepted", "a player of the other team had the ball next", &Team_Figures::intercepted, true);
-  row("stopped", "ended when play stopped", "ball out, offside, a foul, a goalie's catch", &Team_Figures::stopped,
+  figure_row(out, "completed", "completed", "a teammate had the ball next", count(f[0].passes_completed),
+             count(f[1].passes_completed), true);
+  figure_row(out, "completion", "completion", "completed passes of all passes", percent_text(f[0].passes_completed, f[0].passes),
+             percent_text(f[1].passes_completed, f[1].passes), true);
+  row("intercepted", "intercepted", "a player of the other team had the ball next", &Team_Figures::passes_intercepted, true);
+  row("stopped", "ended when play stopped", "ball out, offside, a foul, a goalie's catch", &Team_Figures::passes_stopped,
       true);
-  row("open", "not ended", "still under way at the end, or another kick came first", &Team_Figures::open, true);
+  row("open", "not ended", "still under way at the end, or another kick came first", &Team_Figures::passes_open, true);
   row("shots", "Shots", "kicks towards the goal that could reach it", &Team_Figures::shots);
-  row("shot_goal", "scored", nullptr, &Team_Figures::shot_goal, true);
-  row("shot_caught", "caught or saved by a goalie", nullptr, &Team_Figures::shot_caught, true);
+  row("shot_goal", "scored", nullptr, &Team_Figures::shots_goal, true);
+  row("shot_caught", "caught or saved by a goalie", nullptr, &Team_Figures::shots_caught, true);
   if (match.mode == "exact") {
-    row("shot_blocked", "blocked by a field player", nullptr, &Team_Figures::shot_blocked, true);
-    row("shot_stopped", "ended when play stopped otherwise", nullptr, &Team_Figures::shot_stopped, true);
+    row("shot_blocked", "blocked by a field player", nullptr, &Team_Figures::shots_blocked, true);
+    row("shot_stopped", "ended when play stopped otherwise", nullptr, &Team_Figures::shots_stopped, true);
   }
-  row("shot_missed", "missed (goal kick)", nullptr, &Team_Figures::shot_missed, true);
-  row("shot_offside", "offside", nullptr, &Team_Figures::shot_offside, true);
-  row("shot_open", "not resolved", nullptr, &Team_Figures::shot_open, true);
+  row("shot_missed", "missed (goal kick)", nullptr, &Team_Figures::shots_missed, true);
+  row("shot_offside", "offside", nullptr, &Team_Figures::shots_offside, true);
+  row("shot_open", "not resolved", nullptr, &Team_Figures::shots_open, true);
   row("dribbles", "Dribbles", "a kick after which the same player had the ball again", &Team_Figures::dribbles);
   figure_row(out, "got_ball", "Ball won or received", "times a player of the team got the ball at his feet",
              count(match.teams[0].got_ball), count(match.teams[1].got_ball));
@@ -112,6 +108,11 @@ void figures_table(std::string* out, const Match& match) {
              count(match.teams[0].kept_and_kicked), count(match.teams[1].kept_and_kicked), true);
   figure_row(out, "cycles_with_ball", "Cycles with the ball", "of play on, at a field player's feet",
              count(match.teams[0].cycles_with_ball), count(match.teams[1].cycles_with_ball));
+  // The counts of the game log, a row each (a live run has none).
+  if (match.log.present)
+    for (int c = 0; c < figures::kCounts; ++c)
+      figure_row(out, figures::kCountNames[c].name, figures::kCountNames[c].name, figures::kCountNames[c].definition,
+                 count(f[0].counts[c]), count(f[1].counts[c]));
   out->append("</tbody></table>");
 }
 
@@ -255,6 +256,7 @@ Match match_of(const Statistics_View& sbe, const TConfig& config, const TInfo& i
     t.goal_cycles = stats.goal_cycles();
   }
   m.events = std::move(events);
+  if (sbe.log != nullptr) m.log = *sbe.log;
   return m;
 }
 
@@ -272,36 +274,19 @@ int minute_of(int cycle) {
 }
 
 Team_Figures figures_of(const Match& match, int team) {
-  Team_Figures f;
-  const Team_Side side = match.teams[team].side;
-  for (const Export_Event& e : match.events) {
-    if (e.side1 != side) continue;
-    if (is_pass(e)) {
-      ++f.passes;
-      if (is(e, "pass_open"))
-        ++f.open;
-      else if (is_completed_pass(e))
-        ++f.completed;
-      else if (e.has_second && e.side2 != e.side1)
-        ++f.intercepted;
-      else
-        ++f.stopped;
-    } else if (is(e, "dribble")) {
-      ++f.dribbles;
-    } else if (is_shot(e)) {
-      ++f.shots;
-      if (is(e, "shot_goal")) ++f.shot_goal;
-      else if (is(e, "shot_caught")) ++f.shot_caught;
-      else if (is(e, "shot_blocked")) ++f.shot_blocked;
-      else if (is(e, "shot_missed")) ++f.shot_missed;
-      else if (is(e, "shot_offside")) ++f.shot_offside;
-      else if (is(e, "shot_stopped")) ++f.shot_stopped;
-      else ++f.shot_open;
-    }
-  }
-  const int both = match.teams[0].cycles_with_ball + match.teams[1].cycles_with_ball;
-  if (both > 0) f.possession = 100.0 * match.teams[team].cycles_with_ball / both;
+  const Team& t = match.teams[team];
+  Team_Figures f = figures::team_figures(match.events, t.side);
+  f.name = t.name;
+  f.goals = t.score;
+  f.possession_cycles = t.cycles_with_ball;
+  if (match.log.present)
+    for (int c = 0; c < figures::kCounts; ++c) f.counts[c] = match.log.team[team][c];
   return f;
+}
+
+double possession_percent(const Match& match, int team) {
+  const int both = match.teams[0].cycles_with_ball + match.teams[1].cycles_with_ball;
+  return both > 0 ? 100.0 * match.teams[team].cycles_with_ball / both : -1.0;
 }
 
 std::vector<Player_Figures> players_of(const Match& match, int team) {

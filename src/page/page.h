@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "figures/figures.h"
 #include "sbe/export.h"
 #include "sbe/sbe_records.h"
 
@@ -35,6 +36,7 @@ struct Match {
   float goal_width = 14.02f;
   Team teams[2];       // [0] the left team, [1] the right one
   std::vector<Export_Event> events;
+  figures::Log_Counts log;  // from a game log; none in a live run
 };
 
 // The match as the statistics kept it; events as collect_events() gives them.
@@ -53,28 +55,15 @@ int slice_count(int cycles);
 // The minute of the football clock a cycle stands for, from 1.
 int minute_of(int cycle);
 
-struct Team_Figures {
-  // Passes: the team's rows pass and pass_open of events.csv.
-  int passes = 0;
-  int completed = 0;    // a teammate had the ball next
-  int intercepted = 0;  // a player of the other team had it next
-  int stopped = 0;      // play stopped before anybody had it
-  int open = 0;         // still under way at the end, or replaced by another kick
-  int dribbles = 0;
-  // Shots by how they ended.
-  int shots = 0;
-  int shot_goal = 0;
-  int shot_caught = 0;
-  int shot_blocked = 0;
-  int shot_missed = 0;
-  int shot_offside = 0;
-  int shot_stopped = 0;
-  int shot_open = 0;
-  // Share of both teams' cycles with the ball at a field player's feet, in
-  // percent; negative when neither team had any.
-  double possession = -1.0;
-};
+// The team figures of the page are the index's (figures/figures.h): one
+// definition of a pass for both.
+using Team_Figures = figures::Team_Figures;
+// The figures of a team of the match (name, goals, possession cycles and the
+// game log's counts included).
 Team_Figures figures_of(const Match& match, int team);
+// The team's share of both teams' cycles with the ball at a field player's
+// feet, in percent; negative when neither team had any.
+double possession_percent(const Match& match, int team);
 
 struct Player_Figures {
   int passes = 0;

@@ -16,6 +16,7 @@ void finish_run(TCore* core, const Finish_Steps& steps) {
     core->sbe->log_report(true);
     view = statistics_view(*core->sbe);
   }
+  view.log = steps.log_counts;
   const std::string folder = steps.folder;
   if (export_statistics(view, core, *core->info, steps.folder) && steps.page) {
     // In the working folder the page is named as it is.

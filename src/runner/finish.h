@@ -19,6 +19,8 @@ struct Finish_Steps {
   // Once the reports are done, before the world dump and the pass log
   // close: what the caller adds of its own.
   std::function<void(const Statistics_View&)> before_close;
+  // The counts read from a game log (a replay), for the summary and the page.
+  const figures::Log_Counts* log_counts = nullptr;
 };
 
 void finish_run(TCore* core, const Finish_Steps& steps);

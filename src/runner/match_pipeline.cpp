@@ -256,7 +256,7 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
                                               ? items.take_parsed_show(text, length, static_cast<long>(number))
                                               : items.take_line(text, length, static_cast<long>(number));
           going = kind != gamelog::item_end && feed.take(items, kind);
-          if (going && options.truth) truth.take(items, kind);
+          if (going) truth.take(items, kind);
           return going;
         });
       }
@@ -327,14 +327,18 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
 
   // The end of the match as at the end of a live one, into the result
   // folder; the match page only when nothing has failed to be written.
+  // The truth counts whatever is asked of it: the game log's counts go into
+  // the summary, the page and the index.
+  truth.finish(items);
+  const std::string incomplete = items.warning().compare(0, 9, "cut short") == 0 ? items.warning() : std::string();
   Finish_Steps steps;
   steps.folder = ".";
+  steps.log_counts = &truth.counts();
   steps.page = options.page && core->output_failures().empty();
   steps.before_close = [&](const Statistics_View& view) {
     send_line('R', tournament::encode_figures(
-                       index_figures(view, *core->info, core->exact_sbe != nullptr ? "exact" : "classic")));
+                       index_figures(view, *core->info, core->exact_sbe != nullptr ? "exact" : "classic", incomplete)));
     if (options.truth) {
-      truth.finish(items);
       if (!truth.close(&truth_error)) {
         std::fprintf(stderr, "coach: %s\n", truth_error.c_str());
         core->note_output_failure("truth.csv", truth_error.substr(truth_error.find(": ") + 2));

@@ -25,7 +25,7 @@ const char* const kResultFiles[] = {"report.txt",          "coach.err",
                                     "our_types.json.partial", "roles.conf"};
 
 // The tournament index in the output folder, written last and whole.
-const char* const kIndexFiles[] = {"index.csv", "teams.csv", "index.html"};
+const char* const kIndexFiles[] = {"index.csv", "teams.csv", "index.html", "team_matches.csv", "players.csv"};
 // The index's temporary names: this prefix, the runner's process id, a dot
 // and the file's name.
 const char kIndexTemporary[] = ".coach-log-";

@@ -11,41 +11,26 @@
 
 namespace runner {
 
-tournament::Match_Row index_figures(const Statistics_View& view, const TInfo& info, const char* mode) {
+tournament::Match_Row index_figures(const Statistics_View& view, const TInfo& info, const char* mode,
+                                   const std::string& incomplete) {
   tournament::Match_Row row;
   row.mode = mode;
   row.cycles = view.last_cycle;
-  const int ours = info.side == side_left ? 0 : 1;
-  tournament::Team_Figures* const team = row.teams;
-  team[ours].name = info.our_team_name;
-  team[1 - ours].name = info.their_team_name;
-  team[ours].goals = info.our_score;
-  team[1 - ours].goals = info.their_score;
-  team[ours].possession_cycles = view.our_stats->cycles_have_ball();
-  team[1 - ours].possession_cycles = view.their_stats->cycles_have_ball();
-  for (const Export_Event& e : collect_events(view, info)) {
-    tournament::Team_Figures& t = team[e.side1 == side_left ? 0 : 1];
-    const std::string type = e.type;
-    if (type == "pass") {
-      ++t.passes;
-      if (e.success) ++t.passes_completed;
-      if (!e.success && e.has_second && e.side2 != e.side1) ++team[e.side2 == side_left ? 0 : 1].interceptions;
-    } else if (type == "dribble") {
-      ++t.dribbles;
-    } else if (type.compare(0, 5, "shot_") == 0) {
-      ++t.shots;
-      if (type == "shot_goal")
-        ++t.shots_goal;
-      else if (type == "shot_missed")
-        ++t.shots_missed;
-      else if (type == "shot_caught")
-        ++t.shots_caught;
-      else if (type == "shot_offside")
-        ++t.shots_offside;
-      else
-        ++t.shots_other;
-    }
+  row.complete = incomplete.empty();
+  row.incomplete = incomplete;
+  const std::vector<Export_Event> events = collect_events(view, info);
+  for (int t = 0; t < 2; ++t) {
+    const Team_Side side = t == 0 ? side_left : side_right;
+    const bool ours = side == info.side;
+    tournament::Team_Figures& team = row.teams[t];
+    team = figures::team_figures(events, side);
+    team.name = ours ? info.our_team_name : info.their_team_name;
+    team.goals = ours ? info.our_score : info.their_score;
+    team.possession_cycles = (ours ? view.our_stats : view.their_stats)->cycles_have_ball();
+    if (view.log != nullptr)
+      for (int c = 0; c < figures::kCounts; ++c) team.counts[c] = view.log->team[t][c];
   }
+  if (view.log != nullptr) row.log = *view.log;
   return row;
 }
 
@@ -78,6 +63,8 @@ bool write_index(const std::string& out, const std::vector<Match_Job>& jobs, con
       row.error = job.reason.empty() ? "failed" : job.reason;
     else if (!job.have_figures)
       row.error = "its figures did not reach the runner";
+    else if (row.teams[0].name.empty() || row.teams[1].name.empty())
+      row.error = "the log holds no match: no team line before its end";
     row.page = access((job.folder + "/match_report.html").c_str(), F_OK) == 0;
     rows.push_back(row);
   }
@@ -87,8 +74,10 @@ bool write_index(const std::string& out, const std::vector<Match_Job>& jobs, con
     row.error = "the file does not exist";
     rows.push_back(row);
   }
-  const std::string texts[] = {tournament::index_csv(rows), tournament::teams_csv(rows),
-                               tournament::index_html(rows)};
+  const std::string texts[] = {tournament::index_csv(rows),         tournament::teams_csv(rows),
+                               tournament::index_html(rows),        tournament::team_matches_csv(rows),
+                               tournament::players_csv(rows)};
+  static_assert(sizeof texts / sizeof texts[0] == 5, "one text for each file of the index");
   // All three under names of this run's own, then each put in its place:
   // the folder holds the whole new index or, when that fails, none.
   const size_t count = kIndexFileCount;

@@ -13,8 +13,11 @@
 namespace runner {
 
 // The match's key figures for the tournament index, from the export's
-// events and the estimator's possession counters; left team first.
-tournament::Match_Row index_figures(const Statistics_View& view, const TInfo& info, const char* mode);
+// events, the estimator's possession counters and the game log's counts;
+// left team first. incomplete: why the log ends before the end of the
+// match (empty for a whole log).
+tournament::Match_Row index_figures(const Statistics_View& view, const TInfo& info, const char* mode,
+                                   const std::string& incomplete);
 
 // Takes the lines a worker sent on its channel: why its match failed
 // ("F REASON"), its figures ("R FIGURES") and where our team's players

@@ -206,8 +206,21 @@ const Player_Key kPlayerKeys[] = {
     {"dribbles", &Player_Info::get_dribble_count},
 };
 
+// The completed passes of his teammates each player of side got (the
+// estimator keeps no received passes of its own), by uniform number.
+std::vector<int> received_of(const std::vector<Export_Event>& events, Team_Side side) {
+  std::vector<int> received(kTeamEntries, 0);
+  for (const Export_Event& e : events)
+    if (e.side1 == side && std::strcmp(e.type, "pass") == 0 && e.success && e.has_second && e.side2 == e.side1 &&
+        e.unum2 != e.unum1 && e.unum2 >= 1 && e.unum2 < kTeamEntries)
+      ++received[static_cast<size_t>(e.unum2)];
+  return received;
+}
+
 void append_team(std::string* out, const char* name, size_t name_size, Team_Side side, int score,
-                 const Team_Info& stats, const Player_Info* players) {
+                 const Team_Info& stats, const Player_Info* players, const std::vector<int>& received,
+                 const figures::Log_Counts* log) {
+  const int index = side == side_left ? 0 : 1;
   out->append("{\n      \"name\": ");
   text::append_json_string(out, name, strnlen(name, name_size));
   append(out, ",\n      \"side\": \"%c\",\n      \"score\": %d,\n      \"counters\": {", side_letter(side), score);
@@ -226,10 +239,26 @@ void append_team(std::string* out, const char* name, size_t name_size, Team_Side
   out->append("},\n      \"players\": [");
   for (int u = 1; u < kTeamEntries; ++u) {
     append(out, "%s\n        {\"unum\": %d", u == 1 ? "" : ",", u);
-    for (const Player_Key& p : kPlayerKeys) append(out, ", \"%s\": %d", p.key, (players[u].*p.value)());
+    for (const Player_Key& p : kPlayerKeys)
+      append(out, ", \"%s\": %d", p.key,
+             p.value == &Player_Info::get_received_passes_count ? received[static_cast<size_t>(u)]
+                                                                 : (players[u].*p.value)());
+    // The game log's counts of the player, added after the statistics' own.
+    if (log != nullptr && u <= figures::kCountPlayers)
+      for (int c = 0; c < figures::kCounts; ++c)
+        if (figures::kCountNames[c].per_player)
+          append(out, ", \"%s\": %d", figures::kCountNames[c].name, log->player[index][u - 1][c]);
     out->push_back('}');
   }
-  out->append("\n      ]\n    }");
+  out->append("\n      ]");
+  // The game log's counts of the team, a key after the players.
+  if (log != nullptr) {
+    out->append(",\n      \"log_counts\": {");
+    for (int c = 0; c < figures::kCounts; ++c)
+      append(out, "%s\"%s\": %d", c == 0 ? "" : ", ", figures::kCountNames[c].name, log->team[index][c]);
+    out->push_back('}');
+  }
+  out->append("\n    }");
 }
 
 }  // namespace
@@ -329,13 +358,14 @@ std::string summary_json(const Statistics_View& sbe, const TConfig& config, cons
          info.their_score);
   // Our name as the server wrote it in the views, else the configured one.
   const bool named = info.our_team_name[0] != '\0';
+  const std::vector<Export_Event> events = collect_events(sbe, info);
   out.append("  \"teams\": {\n    \"ours\": ");
   append_team(&out, named ? info.our_team_name : config.team_name,
               named ? sizeof info.our_team_name : sizeof config.team_name, ours, info.our_score, *sbe.our_stats,
-              sbe.our_players);
+              sbe.our_players, received_of(events, ours), sbe.log);
   out.append(",\n    \"theirs\": ");
   append_team(&out, info.their_team_name, sizeof info.their_team_name, theirs, info.their_score, *sbe.their_stats,
-              sbe.their_players);
+              sbe.their_players, received_of(events, theirs), sbe.log);
   out.append("\n  }\n}\n");
   return out;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "figures/counts.h"
 #include "sbe/sbe.h"
 #include "sbe/sbe_exact.h"
 #include "parser/types.h"
@@ -45,6 +46,9 @@ struct Statistics_View {
   // Written into the summary as "statistics_mode"; null for the classic
   // estimator, whose summary has kept its layout (no such key means classic).
   const char* mode;
+  // The counts read from a game log, when the match is one (null live):
+  // added to the summary and the page.
+  const figures::Log_Counts* log = nullptr;
 };
 Statistics_View statistics_view(const TSBE& sbe);
 Statistics_View statistics_view(const TSBE_Exact& sbe);

@@ -14,23 +14,34 @@ namespace {
 
 const char kSides[2] = {'l', 'r'};
 
-// The numbers of a team in the order of the text form and of the tables.
+// The numbers of a team in the tables, in their order.
 struct Counter {
   const char* name;
-  int Team_Figures::*field;
+  int (*value)(const Team_Figures&);
 };
 const Counter kCounters[] = {
-    {"passes", &Team_Figures::passes},
-    {"passes_completed", &Team_Figures::passes_completed},
-    {"interceptions", &Team_Figures::interceptions},
-    {"shots", &Team_Figures::shots},
-    {"shots_goal", &Team_Figures::shots_goal},
-    {"shots_missed", &Team_Figures::shots_missed},
-    {"shots_caught", &Team_Figures::shots_caught},
-    {"shots_offside", &Team_Figures::shots_offside},
-    {"shots_other", &Team_Figures::shots_other},
-    {"dribbles", &Team_Figures::dribbles},
+    {"passes", [](const Team_Figures& t) { return t.passes; }},
+    {"passes_completed", [](const Team_Figures& t) { return t.passes_completed; }},
+    {"interceptions", [](const Team_Figures& t) { return t.interceptions; }},
+    {"shots", [](const Team_Figures& t) { return t.shots; }},
+    {"shots_goal", [](const Team_Figures& t) { return t.shots_goal; }},
+    {"shots_missed", [](const Team_Figures& t) { return t.shots_missed; }},
+    {"shots_caught", [](const Team_Figures& t) { return t.shots_caught; }},
+    {"shots_offside", [](const Team_Figures& t) { return t.shots_offside; }},
+    {"shots_other", [](const Team_Figures& t) { return t.shots_other(); }},
+    {"dribbles", [](const Team_Figures& t) { return t.dribbles; }},
 };
+
+// The numbers of a team in the text form, in its order.
+int Team_Figures::*const kFields[] = {
+    &Team_Figures::passes,         &Team_Figures::passes_completed, &Team_Figures::passes_intercepted,
+    &Team_Figures::passes_stopped, &Team_Figures::passes_open,      &Team_Figures::interceptions,
+    &Team_Figures::dribbles,       &Team_Figures::shots,            &Team_Figures::shots_goal,
+    &Team_Figures::shots_caught,   &Team_Figures::shots_blocked,    &Team_Figures::shots_missed,
+    &Team_Figures::shots_offside,  &Team_Figures::shots_stopped,    &Team_Figures::shots_open,
+    &Team_Figures::possession_cycles,
+};
+const size_t kFieldCount = sizeof kFields / sizeof kFields[0];
 
 std::string one_line(const std::string& text) {
   std::string out = text;
@@ -84,6 +95,9 @@ struct Team_Record {
   int goals_against = 0;
   Team_Figures sums;
   int possession_against = 0;  // the opponents' possession cycles
+  double possession_shares = 0;  // the sum of its matches' shares, for the mean
+  int possession_matches = 0;
+  int incomplete = 0;  // its matches whose logs end early, left out of the rest
 };
 
 std::map<std::string, Team_Record> team_records(const std::vector<Match_Row>& rows) {
@@ -94,6 +108,10 @@ std::map<std::string, Team_Record> team_records(const std::vector<Match_Row>& ro
       const Team_Figures& own = row.teams[side];
       const Team_Figures& other = row.teams[1 - side];
       Team_Record& r = teams[own.name];
+      if (!row.complete) {
+        ++r.incomplete;
+        continue;
+      }
       ++r.played;
       if (own.goals > other.goals)
         ++r.wins;
@@ -103,9 +121,12 @@ std::map<std::string, Team_Record> team_records(const std::vector<Match_Row>& ro
         ++r.losses;
       r.goals_for += own.goals;
       r.goals_against += other.goals;
-      for (const Counter& c : kCounters) r.sums.*(c.field) += own.*(c.field);
-      r.sums.possession_cycles += own.possession_cycles;
+      for (int Team_Figures::*field : kFields) r.sums.*field += own.*field;
       r.possession_against += other.possession_cycles;
+      if (own.possession_cycles + other.possession_cycles > 0) {
+        r.possession_shares += possession_share(own.possession_cycles, other.possession_cycles);
+        ++r.possession_matches;
+      }
     }
   }
   return teams;
@@ -122,6 +143,8 @@ std::vector<std::string> index_header() {
     }
     header.push_back(prefix + "possession");
   }
+  header.push_back("complete");
+  header.push_back("incomplete");
   return header;
 }
 
@@ -140,11 +163,13 @@ std::vector<std::string> index_cells(const Match_Row& row) {
   for (int side = 0; side < 2; ++side) {
     const Team_Figures& t = row.teams[side];
     for (const Counter& c : kCounters) {
-      cells.push_back(std::to_string(t.*(c.field)));
+      cells.push_back(std::to_string(c.value(t)));
       if (std::string(c.name) == "passes_completed") cells.push_back(percent(t.passes_completed, t.passes));
     }
     cells.push_back(possession_percent(t.possession_cycles, row.teams[1 - side].possession_cycles));
   }
+  cells.push_back(row.complete ? "1" : "0");
+  cells.push_back(row.complete ? std::string() : row.incomplete);
   return cells;
 }
 
@@ -155,6 +180,8 @@ std::vector<std::string> teams_header() {
     if (std::string(c.name) == "passes_completed") header.push_back("completion");
   }
   header.push_back("possession");
+  header.push_back("possession_mean");
+  header.push_back("incomplete");
   return header;
 }
 
@@ -167,10 +194,18 @@ std::vector<std::string> teams_cells(const std::string& name, const Team_Record&
                                     std::to_string(r.goals_for),
                                     std::to_string(r.goals_against)};
   for (const Counter& c : kCounters) {
-    cells.push_back(std::to_string(r.sums.*(c.field)));
+    cells.push_back(std::to_string(c.value(r.sums)));
     if (std::string(c.name) == "passes_completed") cells.push_back(percent(r.sums.passes_completed, r.sums.passes));
   }
   cells.push_back(possession_percent(r.sums.possession_cycles, r.possession_against));
+  std::string mean;
+  if (r.possession_matches > 0) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", 100.0 * r.possession_shares / r.possession_matches);
+    mean = text;
+  }
+  cells.push_back(mean);
+  cells.push_back(std::to_string(r.incomplete));
   return cells;
 }
 
@@ -258,42 +293,74 @@ const char kPageScript[] =
     "    });\n"
     "  });\n"
     "});\n"
+    "// Shows only the rows of one team: its own row and its matches.\n"
+    "document.getElementById('team-filter').addEventListener('change', function (event) {\n"
+    "  var team = event.target.value;\n"
+    "  var columns = {teams: [0], matches: [5, 6]};\n"
+    "  Object.keys(columns).forEach(function (id) {\n"
+    "    Array.prototype.forEach.call(document.getElementById(id).tBodies[0].rows, function (row) {\n"
+    "      var show = team === '' || columns[id].some(function (c) {\n"
+    "        return row.cells[c].textContent === team;\n"
+    "      });\n"
+    "      row.style.display = show ? '' : 'none';\n"
+    "    });\n"
+    "  });\n"
+    "});\n"
     "</script>\n";
 
 }  // namespace
 
 
-double possession_share(int own, int other) {
-  if (own + other <= 0) return 0.0;
-  return static_cast<double>(own) / static_cast<double>(own + other);
-}
-
 std::string encode_figures(const Match_Row& row) {
-  std::string line = one_line(row.mode) + "\t" + std::to_string(row.cycles);
-  for (const Team_Figures& t : row.teams) {
+  std::string line = one_line(row.mode) + "\t" + std::to_string(row.cycles) + "\t" + (row.complete ? "1" : "0") +
+                     "\t" + one_line(row.incomplete) + "\t" + (row.log.present ? "1" : "0");
+  for (int side = 0; side < 2; ++side) {
+    const Team_Figures& t = row.teams[side];
     line += "\t" + one_line(t.name) + "\t" + std::to_string(t.goals);
-    for (const Counter& c : kCounters) line += "\t" + std::to_string(t.*(c.field));
-    line += "\t" + std::to_string(t.possession_cycles);
+    for (int Team_Figures::*field : kFields) line += "\t" + std::to_string(t.*field);
+    for (const int n : t.counts) line += "\t" + std::to_string(n);
+    for (int u = 0; u < figures::kCountPlayers; ++u) {
+      line += "\t" + std::to_string(row.log.types[side][u]);
+      for (int c = 0; c < figures::kCounts; ++c)
+        if (figures::kCountNames[c].per_player) line += "\t" + std::to_string(row.log.player[side][u][c]);
+    }
   }
   return line;
 }
 
 bool decode_figures(const std::string& line, Match_Row* row) {
   const std::vector<std::string> parts = split(line, '\t');
-  const size_t per_team = 3 + sizeof kCounters / sizeof kCounters[0];
-  if (parts.size() != 2 + 2 * per_team) return false;
+  size_t per_player = 1;
+  for (const figures::Count_Name& c : figures::kCountNames) per_player += c.per_player ? 1 : 0;
+  const size_t per_team = 2 + kFieldCount + figures::kCounts + figures::kCountPlayers * per_player;
+  if (parts.size() != 5 + 2 * per_team) return false;
   Match_Row r = *row;
   r.mode = parts[0];
-  if (!to_int(parts[1], &r.cycles)) return false;
+  if (!to_int(parts[1], &r.cycles) || (parts[2] != "0" && parts[2] != "1") || (parts[4] != "0" && parts[4] != "1"))
+    return false;
+  r.complete = parts[2] == "1";
+  r.incomplete = parts[3];
+  r.log.present = parts[4] == "1";
   for (int side = 0; side < 2; ++side) {
-    const size_t at = 2 + side * per_team;
+    size_t i = 5 + side * per_team;
     Team_Figures& t = r.teams[side];
-    t.name = parts[at];
-    if (!to_int(parts[at + 1], &t.goals)) return false;
-    size_t i = at + 2;
-    for (const Counter& c : kCounters)
-      if (!to_int(parts[i++], &(t.*(c.field)))) return false;
-    if (!to_int(parts[i], &t.possession_cycles)) return false;
+    t.name = parts[i++];
+    if (!to_int(parts[i++], &t.goals)) return false;
+    for (int Team_Figures::*field : kFields)
+      if (!to_int(parts[i++], &(t.*field))) return false;
+    for (int c = 0; c < figures::kCounts; ++c) {
+      if (!to_int(parts[i++], &t.counts[c])) return false;
+      r.log.team[side][c] = t.counts[c];
+    }
+    for (int u = 0; u < figures::kCountPlayers; ++u) {
+      char* end = nullptr;
+      const unsigned long types = std::strtoul(parts[i].c_str(), &end, 10);
+      if (parts[i].empty() || *end != '\0' || types > 0xffffffffUL) return false;
+      r.log.types[side][u] = static_cast<unsigned>(types);
+      ++i;
+      for (int c = 0; c < figures::kCounts; ++c)
+        if (figures::kCountNames[c].per_player && !to_int(parts[i++], &r.log.player[side][u][c])) return false;
+    }
   }
   *row = r;
   return true;
@@ -328,11 +395,107 @@ std::string index_html(const std::vector<Match_Row>& rows) {
   out += "<h1>Tournament index</h1>\n<p>" + std::to_string(rows.size()) + (rows.size() == 1 ? " match, " : " matches, ") +
          std::to_string(read) + " read. Click a column's title to sort by it. A pass is a finished pass (the ball "
          "played to someone, whoever got it), completed when a teammate got it; possession is the share of the "
-         "cycles in which one team alone had the ball.</p>\n";
+         "cycles in which one team alone had the ball. A team's possession pools the cycles of all its matches "
+         "(possession); possession_mean is the mean of its matches' shares. A log that ends before the end of its "
+         "match is marked incomplete and left out of the team table (counted in its incomplete column).</p>\n";
+  // The filter: every team of the read matches, in name order.
+  out += "<p><label>Team: <select id=\"team-filter\"><option value=\"\">all teams</option>";
+  for (const auto& team : team_records(rows))
+    out += "<option value=\"" + html(team.first) + "\">" + html(team.first) + "</option>";
+  out += "</select></label></p>\n";
   out += "<h2>Teams</h2>\n" + html_table("teams", teams_header(), team_cells, -1, {});
   out += "<h2>Matches</h2>\n" + html_table("matches", index_header(), match_cells, 1, links);
   out += kPageScript;
   out += "</body>\n</html>\n";
+  return out;
+}
+
+namespace {
+
+// The numbers of a team in team_matches.csv: the figures, the possession
+// cycles, then the game log's counts.
+std::vector<std::string> team_number_names() {
+  std::vector<std::string> names;
+  for (const Counter& c : kCounters) names.push_back(c.name);
+  names.push_back("possession_cycles");
+  for (const figures::Count_Name& c : figures::kCountNames) names.push_back(c.name);
+  return names;
+}
+
+std::vector<std::string> team_numbers(const Team_Figures& t) {
+  std::vector<std::string> cells;
+  for (const Counter& c : kCounters) cells.push_back(std::to_string(c.value(t)));
+  cells.push_back(std::to_string(t.possession_cycles));
+  for (const int n : t.counts) cells.push_back(std::to_string(n));
+  return cells;
+}
+
+}  // namespace
+
+std::string team_matches_csv(const std::vector<Match_Row>& rows) {
+  std::vector<std::string> header = {"file", "team", "opponent", "side", "goals_for", "goals_against", "result",
+                                     "complete"};
+  for (const std::string& name : team_number_names()) header.push_back(name);
+  for (const std::string& name : team_number_names()) header.push_back("opp_" + name);
+  std::string out = csv_line(header);
+  for (const Match_Row& row : rows) {
+    if (!row.error.empty()) continue;
+    for (int side = 0; side < 2; ++side) {
+      const Team_Figures& own = row.teams[side];
+      const Team_Figures& other = row.teams[1 - side];
+      // A match cut short has no result.
+      const char* result = !row.complete ? "" : own.goals > other.goals ? "W" : own.goals == other.goals ? "D" : "L";
+      std::vector<std::string> cells = {row.file,
+                                        own.name,
+                                        other.name,
+                                        std::string(1, kSides[side]),
+                                        std::to_string(own.goals),
+                                        std::to_string(other.goals),
+                                        result,
+                                        row.complete ? "1" : "0"};
+      for (const std::string& cell : team_numbers(own)) cells.push_back(cell);
+      for (const std::string& cell : team_numbers(other)) cells.push_back(cell);
+      out += csv_line(cells);
+    }
+  }
+  return out;
+}
+
+std::string players_csv(const std::vector<Match_Row>& rows) {
+  struct Player_Total {
+    int matches = 0;
+    unsigned types = 0;
+    int counts[figures::kCounts] = {};
+  };
+  std::map<std::pair<std::string, int>, Player_Total> players;
+  for (const Match_Row& row : rows) {
+    if (!row.error.empty() || !row.complete || !row.log.present) continue;
+    for (int side = 0; side < 2; ++side) {
+      for (int u = 0; u < figures::kCountPlayers; ++u) {
+        // A player who never took the field is no player of the match.
+        if (row.log.types[side][u] == 0) continue;
+        Player_Total& p = players[{row.teams[side].name, u + 1}];
+        ++p.matches;
+        p.types |= row.log.types[side][u];
+        for (int c = 0; c < figures::kCounts; ++c) p.counts[c] += row.log.player[side][u][c];
+      }
+    }
+  }
+  std::vector<std::string> header = {"team", "unum", "matches", "types"};
+  for (const figures::Count_Name& c : figures::kCountNames)
+    if (c.per_player) header.push_back(c.name);
+  std::string out = csv_line(header);
+  for (const auto& entry : players) {
+    const Player_Total& p = entry.second;
+    std::string types;
+    for (int id = 0; id < 32; ++id)
+      if ((p.types >> id) & 1u) types += (types.empty() ? "" : " ") + std::to_string(id);
+    std::vector<std::string> cells = {entry.first.first, std::to_string(entry.first.second),
+                                      std::to_string(p.matches), types};
+    for (int c = 0; c < figures::kCounts; ++c)
+      if (figures::kCountNames[c].per_player) cells.push_back(std::to_string(p.counts[c]));
+    out += csv_line(cells);
+  }
   return out;
 }
 

@@ -8,28 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "figures/figures.h"
+
 namespace tournament {
 
-// One team's figures in one match. A pass is a finished pass of the
-// statistics export (a "pass" row of events.csv: the ball played to
-// someone, whoever got it); it is completed when a teammate got it, and
-// intercepted when an opponent did. Shots go by outcome; possession is
-// the cycles in which the team alone had the ball.
-struct Team_Figures {
-  std::string name;
-  int goals = 0;
-  int passes = 0;
-  int passes_completed = 0;
-  int interceptions = 0;  // the opponents' passes this team intercepted
-  int shots = 0;
-  int shots_goal = 0;
-  int shots_missed = 0;
-  int shots_caught = 0;
-  int shots_offside = 0;
-  int shots_other = 0;  // still open at the end
-  int dribbles = 0;
-  int possession_cycles = 0;
-};
+// One team's figures in one match, as the match page has them
+// (figures/figures.h: the one definition of a pass, the game log's counts).
+using Team_Figures = figures::Team_Figures;
 
 // One match: left team first.
 struct Match_Row {
@@ -38,8 +23,14 @@ struct Match_Row {
   std::string error;   // why the match could not be read; empty when it was
   std::string mode;    // the statistics mode ("classic", "exact")
   bool page = false;   // the folder holds match_report.html
-  int cycles = 0;
+  int cycles = 0;      // the last cycle read
+  // A log that ends before the end of the match: read, but left out of the
+  // records and the team tables (counted beside them); why in incomplete.
+  bool complete = true;
+  std::string incomplete;
   Team_Figures teams[2];
+  // The game log's counts of every player and the types he played.
+  figures::Log_Counts log;
 };
 
 // A row's figures as one line without line ends (what a worker hands the
@@ -47,14 +38,17 @@ struct Match_Row {
 std::string encode_figures(const Match_Row& row);
 bool decode_figures(const std::string& line, Match_Row* row);
 
-// A team's share of the possession cycles of both, in [0, 1]; 0 when
-// neither had the ball.
-double possession_share(int own, int other);
+using figures::possession_share;
 
 // The three files, whole.
 std::string index_csv(const std::vector<Match_Row>& rows);
 std::string teams_csv(const std::vector<Match_Row>& rows);
 std::string index_html(const std::vector<Match_Row>& rows);
+// One row per team per match read: its figures and the opponent's.
+std::string team_matches_csv(const std::vector<Match_Row>& rows);
+// One row per player of a team over its whole matches: the game log's
+// per-player counts summed, the types he played.
+std::string players_csv(const std::vector<Match_Row>& rows);
 
 
 }  // namespace tournament

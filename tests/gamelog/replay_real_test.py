@@ -56,7 +56,11 @@ def same_events(live, offline, problems):
 def counters(path):
     summary = json.load(open(path))
     teams = summary.get("teams", {})
-    return [(k, teams[k].get("side"), teams[k].get("counters"), teams[k].get("players")) for k in sorted(teams)]
+    # A replay adds the game log's own counts to each player: the statistics'
+    # keys are the ones both runs have.
+    keys = ("unum", "sent_passes", "success_passes", "received_passes", "shoots", "dribbles")
+    return [(k, teams[k].get("side"), teams[k].get("counters"),
+             [{key: p.get(key) for key in keys} for p in teams[k].get("players", [])]) for k in sorted(teams)]
 
 
 def main():

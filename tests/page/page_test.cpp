@@ -86,25 +86,25 @@ TEST(PageFigures, PassesShotsAndPossessionOfEachTeam) {
   const page::Match m = full_match();
   const page::Team_Figures l = page::figures_of(m, 0);
   EXPECT_EQ(l.passes, 7);
-  EXPECT_EQ(l.completed, 4);  // the pass to himself is a completed pass of the records
-  EXPECT_EQ(l.intercepted, 1);
-  EXPECT_EQ(l.stopped, 1);
-  EXPECT_EQ(l.open, 1);
-  EXPECT_EQ(l.passes, l.completed + l.intercepted + l.stopped + l.open);
+  EXPECT_EQ(l.passes_completed, 4);  // the pass to himself is a completed pass of the records
+  EXPECT_EQ(l.passes_intercepted, 1);
+  EXPECT_EQ(l.passes_stopped, 1);
+  EXPECT_EQ(l.passes_open, 1);
+  EXPECT_EQ(l.passes, l.passes_completed + l.passes_intercepted + l.passes_stopped + l.passes_open);
   EXPECT_EQ(l.dribbles, 1);
   EXPECT_EQ(l.shots, 2);
-  EXPECT_EQ(l.shot_goal, 1);
-  EXPECT_EQ(l.shot_missed, 1);
-  EXPECT_NEAR(l.possession, 100.0 * 311 / 313, 1e-9);
+  EXPECT_EQ(l.shots_goal, 1);
+  EXPECT_EQ(l.shots_missed, 1);
+  EXPECT_NEAR(page::possession_percent(m, 0), 100.0 * 311 / 313, 1e-9);
   const page::Team_Figures r = page::figures_of(m, 1);
   EXPECT_EQ(r.passes, 1);
-  EXPECT_EQ(r.completed, 1);
+  EXPECT_EQ(r.passes_completed, 1);
   EXPECT_EQ(r.shots, 3);
-  EXPECT_EQ(r.shot_caught, 1);
-  EXPECT_EQ(r.shot_blocked, 1);
-  EXPECT_EQ(r.shot_open, 1);
-  EXPECT_NEAR(l.possession + r.possession, 100.0, 1e-9);
-  EXPECT_LT(page::figures_of(empty_match(), 0).possession, 0.0);
+  EXPECT_EQ(r.shots_caught, 1);
+  EXPECT_EQ(r.shots_blocked, 1);
+  EXPECT_EQ(r.shots_open, 1);
+  EXPECT_NEAR(page::possession_percent(m, 0) + page::possession_percent(m, 1), 100.0, 1e-9);
+  EXPECT_LT(page::possession_percent(empty_match(), 0), 0.0);
 }
 
 TEST(PageFigures, ReceptionsComeFromTheReceiversOfCompletedPasses) {
@@ -205,7 +205,7 @@ TEST(PageTables, OnePassCountWithItsDefinitionAndPlainLabels) {
   EXPECT_EQ(figure_cells(html, "possession"), "99 % | 1 %");
   EXPECT_EQ(figure_cells(html, "goals"), "1 | 1");
   EXPECT_EQ(figure_cells(html, "shot_blocked"), "0 | 1");  // a row of the exact mode
-  EXPECT_NE(html.find("the team's pass rows of events.csv"), std::string::npos);
+  EXPECT_NE(html.find("the team's pass and pass_open rows of events.csv"), std::string::npos);
   EXPECT_NE(html.find("data-mode=\"exact\">exact statistics mode"), std::string::npos);
   for (const char* word : {"Kickabled", "kickable detection", "Success pass count", "shoot"})
     EXPECT_EQ(html.find(word), std::string::npos) << word;

@@ -268,7 +268,7 @@ TEST_F(Log_Runner, TheIndexOfATournament) {
   EXPECT_EQ(rows[4].rfind(dir + "/gone.rcg,,the file does not exist,,", 0), 0u) << rows[4];
   EXPECT_EQ(log_fixture::read_file(dir + "/out/teams.csv"),
             lines_with(log_fixture::read_file(dir + "/out/teams.csv"), "team,")[0] + "\n" +
-                "Away,2,0,0,2,0,2,2,2,100.0,0,0,0,0,0,0,0,0,0.0\nHome,2,2,0,0,2,0,2,2,100.0,0,2,2,0,0,0,0,0,100.0\n");
+                "Away,2,0,0,2,0,2,2,2,100.0,0,0,0,0,0,0,0,0,0.0,0.0,0\nHome,2,2,0,0,2,0,2,2,100.0,0,2,2,0,0,0,0,0,100.0,100.0,0\n");
   const std::string page = log_fixture::read_file(dir + "/out/index.html");
   EXPECT_TRUE(contains(page, "<a href=\"a-2/\">a-2</a>")) << page.substr(0, 300);
   // The failed match's folder: no empty files, its reason.

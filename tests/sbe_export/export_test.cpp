@@ -209,9 +209,9 @@ TEST(Summary, ParsesAndMatchesTheReport) {
     int unum, sent, success, received, shoots, dribbles;
   };
   const Player players[] = {
-      {true, 4, 1, 1, 0, 0, 0},  {true, 9, 1, 0, 0, 0, 1},  {true, 1, 1, 1, 0, 0, 0},  {true, 8, 1, 0, 0, 0, 0},
-      {true, 10, 0, 0, 0, 1, 0}, {true, 5, 0, 0, 0, 0, 0},  {false, 2, 1, 1, 0, 0, 0}, {false, 6, 0, 0, 0, 1, 0},
-      {false, 9, 1, 1, 0, 0, 0}, {false, 7, 1, 0, 0, 0, 0},
+      {true, 4, 1, 1, 0, 0, 0},  {true, 9, 1, 0, 1, 0, 1},  {true, 1, 1, 1, 0, 0, 0},  {true, 8, 1, 0, 0, 0, 0},
+      {true, 10, 0, 0, 0, 1, 0}, {true, 5, 0, 0, 1, 0, 0},  {false, 2, 1, 1, 0, 0, 0}, {false, 6, 0, 0, 1, 1, 0},
+      {false, 9, 1, 1, 0, 0, 0}, {false, 7, 1, 0, 1, 0, 0},
   };
   ASSERT_EQ(ours["players"].items.size(), 11u);
   ASSERT_EQ(theirs["players"].items.size(), 11u);

@@ -50,7 +50,7 @@ TEST(Tournament, FiguresGoThroughTheirTextFormWhole) {
   row.teams[0].shots_missed = 1;
   row.teams[0].shots_caught = 1;
   row.teams[0].shots_offside = 1;
-  row.teams[0].shots_other = 1;
+  row.teams[0].shots_open = 1;
   row.teams[1].dribbles = 12;
   const std::string line = tournament::encode_figures(row);
   EXPECT_EQ(line.find('\n'), std::string::npos);
@@ -83,9 +83,9 @@ TEST(Tournament, TheMatchTableOneRowEachAFailedOneWithItsError) {
                            0),
             0u);
   EXPECT_EQ(table[1], "/logs/m.rcg,m,,exact,6000,Home,Away,2,1,100,80,80.0,0,0,0,0,0,0,0,0,75.0,90,60,66.7,0,0,0,0,0,0,0,0,"
-                      "25.0");
+                      "25.0,1,");
   EXPECT_EQ(table[2], "\"/logs/bad, \"\"worse\"\".rcg\",\"bad, \"\"worse\"\"\",line 12: malformed show: player numbers" +
-                          std::string(30, ','));
+                          std::string(32, ','));
 }
 
 TEST(Tournament, TheTeamTableSumsEachTeamsMatches) {
@@ -102,12 +102,12 @@ TEST(Tournament, TheTeamTableSumsEachTeamsMatches) {
   ASSERT_EQ(table.size(), 4u);
   EXPECT_EQ(table[0],
             "team,played,wins,draws,losses,goals_for,goals_against,passes,passes_completed,completion,interceptions,"
-            "shots,shots_goal,shots_missed,shots_caught,shots_offside,shots_other,dribbles,possession");
+            "shots,shots_goal,shots_missed,shots_caught,shots_offside,shots_other,dribbles,possession,possession_mean,incomplete");
   // Away: a loss, a draw; 70 of 100 passes; 3000 of 8000 cycles.
-  EXPECT_EQ(table[1], "Away,2,0,1,1,1,2,100,70,70.0,0,0,0,0,0,0,0,0,37.5");
+  EXPECT_EQ(table[1], "Away,2,0,1,1,1,2,100,70,70.0,0,0,0,0,0,0,0,0,37.5,37.5,0");
   // Home: a win, a draw, a loss; 120 of 200 passes; 5000 of 8100 cycles.
-  EXPECT_EQ(table[2], "Home,3,1,1,1,3,4,200,120,60.0,0,0,0,0,0,0,0,0,61.7");
-  EXPECT_EQ(table[3], "Third,1,1,0,0,3,1,10,5,50.0,0,0,0,0,0,0,0,0,100.0");
+  EXPECT_EQ(table[2], "Home,3,1,1,1,3,4,200,120,60.0,0,0,0,0,0,0,0,0,61.7,41.7,0");
+  EXPECT_EQ(table[3], "Third,1,1,0,0,3,1,10,5,50.0,0,0,0,0,0,0,0,0,100.0,100.0,0");
 }
 
 TEST(Tournament, ThePageLinksEachMatchAndEscapesWhatItShows) {
