@@ -62,6 +62,10 @@ void Stamina_Estimator::substitute(int unum, const Stamina_Type& type) {
   Follow& f = players_[unum - 1];
   f.type = type;
   restore(f);
+  if (stepped_) {
+    f.restored_cycle = cycle_;
+    f.waiting = Said();
+  }
 }
 
 const Player_Condition& Stamina_Estimator::condition(int unum) const {
@@ -188,6 +192,11 @@ void Stamina_Estimator::step(int cycle, Stamina_Mode mode, const Player_View vie
     if (views != nullptr && views[i].seen && finite_view(views[i])) view = views[i];
     if (kick_off && !capacity_only) {
       restore(f);
+      // The first step only assumes what a restore gives.
+      if (stepped_) {
+        f.restored_cycle = cycle;
+        if (f.waiting.cycle >= 0 && f.waiting.cycle <= cycle) f.waiting = Said();
+      }
     } else {
       if (kick_off) f.now.capacity = params_.stamina_capacity;
       const double cost = dash_cost(f, view);
@@ -217,6 +226,7 @@ void Stamina_Estimator::hear(int cycle, int unum, const char* text, std::size_t 
   said.recovery = told.recovery;
   said.capacity = told.capacity;
   Follow& f = players_[unum - 1];
+  if (cycle <= f.restored_cycle) return;
   if (stepped_ && cycle <= cycle_) {
     apply(f, said);
   } else {
