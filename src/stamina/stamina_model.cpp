@@ -85,8 +85,9 @@ int Stamina_Estimator::stamina_messages(int unum) const {
 
 bool Stamina_Estimator::half_kick_off(int cycle, Stamina_Mode mode, bool* capacity_only) const {
   *capacity_only = false;
+  // A kick-off that goes on restores once; a half's end passed while it
+  // went on (a goal just before the end) is the next half's kick-off.
   if (mode != Stamina_Mode::kick_off) return false;
-  if (stepped_ && mode_ == Stamina_Mode::kick_off) return false;
   const int half = std::max(1, params_.half_cycles);
   const int normal_end = half * std::max(0, params_.normal_halves);
   bool starts = !stepped_ || mode_ == Stamina_Mode::before_kick_off;

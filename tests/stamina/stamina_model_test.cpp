@@ -236,6 +236,26 @@ TEST(StaminaModel, MessagesFromBeforeARestoreHeardAfterItCountForNothing) {
   EXPECT_LT(e.stamina(9), 100);
 }
 
+// A goal just before the half's end: the kick-off mode goes on past it
+// (the game log names no mode in between), and the next half's kick-off
+// still restores everyone, once.
+TEST(StaminaModel, AKickOffGoingOnPastTheHalfsEndRestores) {
+  Stamina_Estimator e;
+  Runner r;
+  step_one(e, 0, Stamina_Mode::kick_off, r.view);
+  step_one(e, 2990, Stamina_Mode::play_on, r.view);
+  hear(e, 2990, 7, "sa");
+  step_one(e, 2992, Stamina_Mode::kick_off, r.view);
+  step_one(e, 2999, Stamina_Mode::kick_off, r.view);
+  EXPECT_LT(e.stamina(7), 1000);
+  step_one(e, 3001, Stamina_Mode::kick_off, r.view);
+  EXPECT_DOUBLE_EQ(e.stamina(7), 8000);
+  hear(e, 3002, 7, "sa");
+  step_one(e, 3002, Stamina_Mode::kick_off, r.view);
+  step_one(e, 3003, Stamina_Mode::kick_off, r.view);
+  EXPECT_LT(e.stamina(7), 1000);
+}
+
 TEST(StaminaModel, SubstitutionRestoresInFull) {
   Stamina_Estimator e;
   Runner r;
