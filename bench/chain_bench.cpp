@@ -59,6 +59,8 @@ struct Bench_Coach {
     core->parser = parser.get();
     core->sbe = new TSBE(core.get(), core->info, &core->cycle, g_pass_log.c_str());
     core->identify_types = g_types;
+    // As the live coach: our players' stamina is followed with the types.
+    if (g_types) core->follow_stamina();
     if (g_exact) {
       core->statistics_mode = statistics_exact;
       core->make_statistics(g_pass_log.c_str());

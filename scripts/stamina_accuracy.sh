@@ -3,22 +3,27 @@
 # text log replayed (tools/stamina_accuracy), the mean absolute errors of
 # stamina and capacity printed per match and over all of them.
 #
-#   scripts/stamina_accuracy.sh [--play N] [--build DIR] [DIR ...]
+#   scripts/stamina_accuracy.sh [--coach] [--play N] [--build DIR] [DIR ...]
 #
 # Each DIR holds a match.rcg and match.rcl (as scripts/real_match.sh leaves
-# them). --play N first plays N matches one after another into new folders
-# under runs/stamina/ (needs the real server and sample players; see
-# scripts/real_match.sh) and adds them.
+# them). With --coach the estimates measured are the live coach's own, its
+# DIR/coach/datacomp/stamina.csv (the coach ran with export_stats on and
+# assign_types other than off), against the last show of each cycle.
+# --play N first plays N matches one after another into new folders under
+# runs/stamina/ (needs the real server and sample players; see
+# scripts/real_match.sh; with --coach the coach is set so) and adds them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
 play=0
+coach=0
 dirs=()
 while [ $# -gt 0 ]; do
   case "$1" in
+    --coach) coach=1; shift ;;
     --play) play=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    -h|--help) sed -n 2,11p "$0"; exit 0 ;;
+    -h|--help) sed -n 2,15p "$0"; exit 0 ;;
     -*) echo "stamina_accuracy: unknown option $1" >&2; exit 2 ;;
     *) dirs+=("$1"); shift ;;
   esac
@@ -30,10 +35,17 @@ if [ ! -x "$tool" ]; then
   cmake --build "$build" --target stamina_accuracy >/dev/null
 fi
 
+conf_args=()
+if [ "$coach" = 1 ] && [ "$play" -gt 0 ]; then
+  mkdir -p "$root/runs/stamina"
+  conf=$root/runs/stamina/coach.conf
+  printf 'export_stats on\nassign_types model\ntell_types on\nsubstitutions on\n' >"$conf"
+  conf_args=(--coach-conf "$conf")
+fi
 for ((i = 1; i <= play; i++)); do
   out=$root/runs/stamina/$(date +%Y%m%d-%H%M%S)-$i
   mkdir -p "$(dirname "$out")"
-  "$root/scripts/real_match.sh" --port auto --out "$out" --quiet --build "$build" >/dev/null || true
+  "$root/scripts/real_match.sh" --port auto --out "$out" --quiet --build "$build" "${conf_args[@]}" >/dev/null || true
   dirs+=("$out")
 done
 if [ ${#dirs[@]} -eq 0 ]; then
@@ -48,7 +60,18 @@ for dir in "${dirs[@]}"; do
     echo "stamina_accuracy: $dir holds no match.rcg and match.rcl" >&2
     continue
   fi
-  if ! line=$("$tool" "$dir/match.rcg" "$dir/match.rcl"); then
+  args=("$dir/match.rcl")
+  if [ "$coach" = 1 ]; then
+    if [ ! -f "$dir/coach/datacomp/stamina.csv" ]; then
+      echo "stamina_accuracy: $dir holds no coach/datacomp/stamina.csv" >&2
+      continue
+    fi
+    args=(--coach "$dir/coach/datacomp/stamina.csv")
+    # Our team as the coach knew it.
+    team=$(sed -n 's/^team_name[[:space:]]\{1,\}\([A-Za-z0-9_-]\{1,\}\).*/\1/p' "$dir/coach/coach.conf" 2>/dev/null | tail -1)
+    [ -z "$team" ] || args+=(--team "$team")
+  fi
+  if ! line=$("$tool" "$dir/match.rcg" "${args[@]}"); then
     echo "stamina_accuracy: $dir could not be read" >&2
     continue
   fi

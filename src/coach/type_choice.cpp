@@ -23,11 +23,9 @@ namespace {
 // chosen, and the move (metres) that still counts as standing still.
 const int kStableViews = 5;
 const float kStillDistance = 0.05f;
-// Substitutions: only in the last kLateCycles of a half, at most one per
-// stoppage (a run of views out of play_on), and only of a field player whose estimated stamina is below
-// kTiredShare of stamina_max.
-const int kLateCycles = 1000;
-const float kTiredShare = 0.5f;
+// Substitutions: a player's capacity is out below this share of
+// stamina_capacity (about half a step of what the players tell of it).
+const double kCapacityOutShare = 0.01;
 // pt_max when player_param does not name it: the server's own default (it
 // was 3 before version 12 of the server; 1 never lets a change be refused).
 const int kServerDefaultPtMax = 1;
@@ -299,8 +297,9 @@ void TType_Choice::on_message() {
         pending_.erase(pending_.begin() + static_cast<long>(i));
         rules_.changed(unum, type, time);
         // A change restores his stamina in full.
-        if (type < kMaxPlayerTypes)
-          stamina_.restore(unum, info_->server_params.stamina_max + info_->player_types[type].extra_stamina);
+        if (time > 0 && unum >= 1 && unum <= 11) restored_at_[unum] = time;
+        if (time > 0 && time < cycles_of(info_->server_params.half_time, info_->server_params.simulator_step))
+          ++first_half_subs_;
         say("player " + std::to_string(unum) + " is now of type " + std::to_string(type) +
             (time > 0 ? " (substitution " + std::to_string(rules_.subs_used()) + " of " +
                             std::to_string(rules_.subs_max()) + ")"
@@ -355,49 +354,96 @@ void TType_Choice::note_kick_off() {
   say(line);
 }
 
-// Estimates each player's stamina from his movement between views of
-// consecutive cycles (the dash power that explains his change of velocity,
-// less the recovery of a cycle), and at a stoppage late in a half gives the
-// most tired field player the best free type for his role.
+bool TType_Choice::stamina_margin(int unum, int cycle, int half_end, int half_start, double* margin) const {
+  const World_Player_Info& p = info_->teammates[unum];
+  if (!p.seen || p.goalie || unum == info_->our_goalie || roles_[unum] == role_goalie) return false;
+  const stamina::Stamina_Params& sp = stamina_->params();
+  const stamina::Player_Condition& c = stamina_->condition(unum);
+  const bool has_capacity = sp.stamina_capacity > 0;
+  if (has_capacity && c.capacity < kCapacityOutShare * sp.stamina_capacity) {
+    // Out: he recovers nothing more this half; the lower his stamina, the worse.
+    *margin = c.stamina - 2.0 * sp.stamina_max;
+    return true;
+  }
+  // What he spent since he was last full, a cycle on average, against what
+  // he has left until the half's end.
+  const int since = std::max(half_start, restored_at_[unum]);
+  const int run = cycle - since;
+  if (run <= 0) return false;
+  const double spent = (sp.stamina_max - c.stamina) + (has_capacity ? sp.stamina_capacity - c.capacity : 0.0);
+  const double rate = std::max(0.0, spent) / run;
+  const double left = c.stamina + (has_capacity ? c.capacity : 1e12);
+  *margin = left - rate * (half_end - cycle) - sp.effort_dec_thr * sp.stamina_max;
+  return true;
+}
+
+// At a stoppage from cycle substitution_from on (in the second half; with
+// substitution_halves 12 also from a half earlier in the first, one of the
+// subs there), the field players whose capacity is out or whose stamina
+// will not last to the half's end, the worst first, each to the best type
+// for his role the server would accept.
 void TType_Choice::substitution_step() {
   const int cycle = *cycle_;
   const Server_Param_Info& sp = info_->server_params;
-  if (!stamina_.update(*info_, cycle)) return;
-
-  // The half's end: the server restores every player at half time.
-  const int half = cycles_of(sp.half_time, sp.simulator_step);
-  if (half <= 0) return;
-  const int into_half = cycle % half;
-  if (info_->play_mode == before_kick_off && into_half == 0) {
-    for (int u = 1; u <= 11; ++u) stamina_.restore(u, sp.stamina_max);
-    return;
-  }
   const Play_Mode mode = info_->play_mode;
   const bool stopped = mode != play_on && mode != before_kick_off && mode != time_over && mode != other_mode;
   if (stopped && !in_stoppage_) ++stoppages_;
   in_stoppage_ = stopped;
-  if (!stopped || into_half < half - kLateCycles || stoppages_ == last_sub_stoppage_) return;
-  if (rules_.subs_used() >= rules_.subs_max() || !pending_.empty()) return;
+  if (stamina_ == nullptr || !stopped || stoppages_ == last_sub_stoppage_) return;
+  const int half = cycles_of(sp.half_time, sp.simulator_step);
+  if (half <= 0) return;
+  const int from = config_->substitution_from;
+  const int half_index = cycle / half;  // 0 the first, 1 the second
+  const bool both = config_->substitution_halves == 12;
+  int quota = rules_.subs_max() - rules_.subs_used();
+  if (half_index == 1 && cycle >= from) {
+    // All that are left.
+  } else if (both && half_index == 0 && cycle >= from - half) {
+    quota = std::min(quota, std::max(1, rules_.subs_max() / 3) - first_half_subs_);
+  } else {
+    return;
+  }
+  if (quota <= 0 || !pending_.empty()) return;
   // Every player's type must be known, else the uses of the types are not.
   for (int u = 1; u <= 11; ++u)
     if (info_->teammates[u].seen && rules_.type_of(u) < 0) return;
-  int tired = -1;
-  for (int u = 1; u <= 11; ++u) {
-    if (!info_->teammates[u].seen || info_->teammates[u].goalie) continue;
-    if (tired < 0 || stamina_.of(u) < stamina_.of(tired)) tired = u;
-  }
-  if (tired < 0 || stamina_.of(tired) >= kTiredShare * sp.stamina_max) return;
-  const Type_Worths worths = type_worths(*info_, config_->type_weights);
-  int best = -1;
-  for (int t = 0; t < worths.type_count; ++t) {
-    if (!worths.known[t] || rules_.refusal(tired, true, t, mode, cycle) != nullptr) continue;
-    if (best < 0 || worths.worth[roles_[tired]][t] > worths.worth[roles_[tired]][best]) best = t;
-  }
   last_sub_stoppage_ = stoppages_;
-  if (best < 0) return;
-  say("substituting player " + std::to_string(tired) + " (estimated stamina " +
-      std::to_string(static_cast<int>(stamina_.of(tired))) + ") with type " + std::to_string(best));
-  send_change(tired, best, true);
+  const int half_start = half_index * half;
+  const int half_end = half_start + half;
+  struct Candidate {
+    int unum;
+    double margin;
+  };
+  Candidate tired[kTeamSlots];
+  int count = 0;
+  for (int u = 1; u <= 11; ++u) {
+    double margin = 0;
+    if (!stamina_margin(u, cycle, half_end, half_start, &margin) || margin >= 0) continue;
+    tired[count++] = Candidate{u, margin};
+  }
+  if (count == 0) return;
+  // The worst first (ties: the lower number); at most eleven.
+  for (int i = 1; i < count; ++i)
+    for (int j = i; j > 0 && tired[j].margin < tired[j - 1].margin; --j) std::swap(tired[j], tired[j - 1]);
+  const Type_Worths worths = type_worths(*info_, config_->type_weights);
+  Type_Rules planned = rules_;
+  for (int i = 0; i < count && quota > 0; ++i) {
+    const int u = tired[i].unum;
+    int best = -1;
+    for (int t = 0; t < worths.type_count; ++t) {
+      if (!worths.known[t] || planned.refusal(u, true, t, mode, cycle) != nullptr) continue;
+      if (best < 0 || worths.worth[roles_[u]][t] > worths.worth[roles_[u]][best]) best = t;
+    }
+    if (best < 0) continue;
+    const stamina::Player_Condition& c = stamina_->condition(u);
+    std::string line;
+    append_format(&line, "substituting player %d (estimated stamina %.0f, capacity %.0f, short by %.0f) with type %d",
+                  u, c.stamina, c.capacity, -tired[i].margin, best);
+    say(line);
+    planned.changed(u, best, cycle);
+    send_change(u, best, true);
+    --quota;
+  }
 }
 
 // ---- The record.

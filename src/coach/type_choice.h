@@ -12,11 +12,11 @@
 
 #include "config/config.h"
 #include "geometry/geometry.h"
-#include "coach/stamina_estimate.h"
 #include "coach/type_roles.h"
 #include "coach/type_rules.h"
 #include "coach/type_worth.h"
 #include "parser/types.h"
+#include "stamina/stamina_model.h"
 
 namespace Coach2002 {
 
@@ -58,6 +58,9 @@ class TType_Choice {
  public:
   TType_Choice();
   void attach(TConfig* config, const TInfo* info, const int* cycle, Change_Function change, void* context);
+  // Our players' stamina as estimated (kept by the caller); without it no
+  // substitution is made.
+  void set_stamina(const stamina::Stamina_Estimator* estimate) { stamina_ = estimate; }
 
   // Once per view: waits for the players to stand still before the first
   // kick-off, then sends the changes; later the substitutions.
@@ -87,6 +90,10 @@ class TType_Choice {
   void send_change(int unum, int type, bool substitution);
   void note_kick_off();
   void substitution_step();
+  // How far each field player's stamina falls short of lasting to the
+  // half's end (below 0: it will not; a player whose capacity is out comes
+  // lowest); false for a player not to be substituted.
+  bool stamina_margin(int unum, int cycle, int half_end, int half_start, double* margin) const;
   void say(const std::string& line) const;
   // Why nothing was chosen when the first kick-off came first.
   std::string reason_not_chosen() const;
@@ -119,11 +126,15 @@ class TType_Choice {
   std::vector<int> pending_;
   std::vector<Type_Event> events_;
   // Substitutions: the stamina estimate, the stoppages counted and the one
-  // last acted on.
-  Stamina_Estimate stamina_;
+  // last acted on, the substitutions made in the first half, and each
+  // player's last restore (the cycle his stamina was full; -1: the half's
+  // start).
+  const stamina::Stamina_Estimator* stamina_ = nullptr;
   bool in_stoppage_ = false;
   int stoppages_ = 0;
   int last_sub_stoppage_ = -1;
+  int first_half_subs_ = 0;
+  int restored_at_[kTeamSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 }  // namespace Coach2002

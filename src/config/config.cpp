@@ -208,6 +208,8 @@ void TConfig::init_config() {
   for (int& role : role_settings) role = kNoRoleSetting;
   type_seed = 0;
   substitutions = false;
+  substitution_from = 5300;
+  substitution_halves = 2;
   allow_mult_default_type = 0;
   tell_types = true;
   identify_types = false;
@@ -233,6 +235,9 @@ bool port_number(int value) { return value > 0 && value <= 65535; }
 // The silence watch ticks every simulator_step / 10 ms: a tick of 0 ms would
 // switch the timer off and the coach would never notice a dead server.
 bool timer_step_positive(int value) { return value >= 10; }
+bool not_negative(int value) { return value >= 0; }
+// The halves substitutions are made in: 2 (the second) or 12 (both).
+bool halves_word(int value) { return value == 2 || value == 12; }
 
 bool is_name_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
@@ -472,6 +477,8 @@ const Key_Entry kKeys[] = {
     choice_key("assign_types", &TConfig::assign_types, kAssignTypes),
     INTEGER_KEY(type_seed),
     ON_OFF_KEY(substitutions),
+    CHECKED_INTEGER_KEY(substitution_from, not_negative),
+    CHECKED_INTEGER_KEY(substitution_halves, halves_word),
     // The opponents' types: told to our players, or only found.
     ON_OFF_KEY(tell_types),
     ON_OFF_KEY(identify_types),
@@ -485,9 +492,9 @@ const Key_Entry kKeys[] = {
 #undef PRESENCE_KEY
 #undef ON_OFF_KEY
 
-static_assert(sizeof kKeys / sizeof kKeys[0] == 154,
+static_assert(sizeof kKeys / sizeof kKeys[0] == 156,
               "146 keys of the settings, export_stats, world_dump, statistics_mode, assign_types, type_seed, "
-              "substitutions, tell_types and identify_types");
+              "substitutions, substitution_from, substitution_halves, tell_types and identify_types");
 
 // ---------------------------------------------------------------------------
 // Word helpers: every scan stops at the terminating NUL.

@@ -251,6 +251,11 @@ class TConfig {
   int role_settings[12];
   int type_seed;
   bool substitutions;
+  // Substitutions from this cycle on (of the second half; in both halves
+  // the first half's from this cycle less a half), and in which halves: 2
+  // the second only, 12 both (one of the subs in the first half).
+  int substitution_from;
+  int substitution_halves;
   int allow_mult_default_type;
   // Tell our players the opponents' types, as found from the views, in the
   // freeform message "(pt ...)"; only with assign_types other than off.

@@ -179,8 +179,32 @@ void TCore::report_substitution_beliefs() {
   rlog(text.c_str(), true);
 }
 
+void TCore::follow_stamina() {
+  follows_stamina_ = true;
+  stamina.attach(info, team_name, export_stats);
+  types.set_stamina(&stamina.estimator());
+}
+
+void TCore::report_stamina(const char* folder) {
+  if (!follows_stamina_ || !export_stats) return;
+  const std::string dir = folder != nullptr && folder[0] != '\0' ? folder : ".";
+  const std::string path = dir + "/stamina.csv";
+  std::string error;
+  if (write_whole_file(path, stamina.csv(), &error)) {
+    rlog(("Stamina estimates exported: " + path).c_str(), true);
+    return;
+  }
+  rlog(("Stamina estimates export failed: cannot write " + path + ": " + error).c_str(), true);
+  std::fprintf(stderr, "coach: cannot write %s: %s\n", path.c_str(), error.c_str());
+  note_output_failure(path, error);
+}
+
 void TCore::process_datagram(const char* text) {
   parser->parse_message(text);
+  if (follows_stamina_) {
+    stamina.on_message();
+    if (info->type_news.kind == type_news_accepted) stamina.note_type(info->type_news.unum, info->type_news.type, cycle);
+  }
   if (assign_types != assign_types_off) types.on_message(text);
   if (std::strncmp(text, "(init ", 6) == 0) {
     init_answered = true;
@@ -212,6 +236,7 @@ void TCore::after_view() {
   else
     sbe->update_behavior_model();
   decision.decision();
+  if (follows_stamina_) stamina.on_view(cycle);
   if (assign_types != assign_types_off) types.process();
   coach.process();
   if (follows_types()) {

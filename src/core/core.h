@@ -11,6 +11,7 @@
 #include "config/config.h"
 #include "coach/kolvadocoach.h"
 #include "coach/opponent_types.h"
+#include "coach/stamina_watch.h"
 #include "parser/parser.h"
 #include "sbe/sbe.h"
 #include "sbe/sbe_exact.h"
@@ -44,6 +45,9 @@ class TCore : public TConfig {
   // that tells them to our players (see follows_types / tells_types).
   Coach2002::TOpponent_Types opponent_types;
   Coach2002::TType_Teller type_teller;
+  // Our players' stamina from the views and what they say (the live coach:
+  // a game log holds no says); the substitutions go by it.
+  Coach2002::TStamina_Watch stamina;
   TInfo* info;
   sigset_t* suspend_mask;
   TDecision decision;
@@ -71,6 +75,14 @@ class TCore : public TConfig {
   // estimator, which takes over the classic one's pass log (reopened at
   // pass_log_path; none when that could not be opened, or null).
   void make_statistics(const char* pass_log_path = "./datacomp/coachlog");
+  // Follows our players' stamina from here on (the live coach, once the
+  // settings are read): with export_stats on every cycle's estimate is kept
+  // for report_stamina.
+  void follow_stamina();
+  bool follows_stamina() const { return follows_stamina_; }
+  // With export_stats on, when followed: folder/stamina.csv, a row per
+  // player seen and cycle (cycle,unum,stamina,recovery,capacity).
+  void report_stamina(const char* folder);
   // When the opponents' types are followed: their part of the end-of-run
   // report and, with export_stats on, folder/opponent_types.json.
   void report_opponent_types(const char* folder);
@@ -136,6 +148,7 @@ class TCore : public TConfig {
   TTransfer* link_;
   void world_dump_failed(int error);
 
+  bool follows_stamina_ = false;
   FILE* world_dump_ = nullptr;
   bool world_dump_failed_ = false;
   std::string world_dump_path_ = "./datacomp/world.txt";

@@ -121,6 +121,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   core->make_statistics();
+  // The trainer has no players of its own to follow; the types and the
+  // server's parameters the estimate needs are read when the types are.
+  if (!core->offline && core->follows_types()) core->follow_stamina();
   core->set_log_files();
   core->init();
 

@@ -801,6 +801,10 @@ void TCoach_Parser::parse_hear_com(const char* text) {
     return;
   }
   info_->hear_time = integer_token(p);
+  if (starts_with(p, "(p \"")) {
+    parse_player_hear(p);
+    return;
+  }
   if (*p == 'r') {
     info_->hear_sender = 'r';
     p = skip_chars(p, 8);
@@ -813,6 +817,45 @@ void TCoach_Parser::parse_hear_com(const char* text) {
   }
   p = copy_token(p, info_->hear_message);
   if (info_->hear_sender == 'r') parse_referee_msg(info_->hear_message);
+}
+
+// A player's message as the online coach hears it, from the sender on:
+// (p "TEAM" UNUM) "TEXT")  or  (p "TEAM" UNUM goalie) "TEXT"). The team's
+// name goes to hear_team, the number to hear_unum (0 when it is not one of
+// 1..11), the text without its quotes to hear_message (cut at its capacity;
+// an unquoted text runs to the closing bracket).
+void TCoach_Parser::parse_player_hear(const char* p) {
+  info_->hear_sender = 'p';
+  info_->hear_unum = 0;
+  info_->hear_team[0] = '\0';
+  info_->hear_message[0] = '\0';
+  info_->hear_length = 0;
+  p += 4;  // past (p "
+  size_t length = 0;
+  while (*p != '\0' && *p != '"') {
+    if (length + 1 < sizeof info_->hear_team) info_->hear_team[length++] = *p;
+    ++p;
+  }
+  info_->hear_team[length] = '\0';
+  if (*p != '"') return;
+  ++p;
+  while (*p == ' ') ++p;
+  const int unum = read_integer(p);
+  info_->hear_unum = unum >= 1 && unum <= 11 ? unum : 0;
+  while (*p != '\0' && *p != ')') ++p;
+  if (*p != ')') {
+    info_->hear_unum = 0;
+    return;
+  }
+  ++p;
+  while (*p == ' ') ++p;
+  const bool quoted = *p == '"';
+  if (quoted) ++p;
+  length = 0;
+  for (; *p != '\0' && *p != (quoted ? '"' : ')'); ++p)
+    if (length + 1 < static_cast<size_t>(kMessageSize)) info_->hear_message[length++] = *p;
+  info_->hear_message[length] = '\0';
+  info_->hear_length = static_cast<int>(length);
 }
 
 // (ok eye on) / (ok eye off); any other word leaves the status.
@@ -952,6 +995,20 @@ const Named_Field<Server_Param_Info, float> kServerParamFields[] = {
     {"maxpower", &Server_Param_Info::maxpower},
     {"stamina_max", &Server_Param_Info::stamina_max},
     {"effort_dec_thr", &Server_Param_Info::effort_dec_thr},
+    {"stamina_capacity", &Server_Param_Info::stamina_capacity},
+    {"recover_dec_thr", &Server_Param_Info::recover_dec_thr},
+    {"recover_dec", &Server_Param_Info::recover_dec},
+    {"recover_min", &Server_Param_Info::recover_min},
+    {"recover_init", &Server_Param_Info::recover_init},
+    {"effort_dec", &Server_Param_Info::effort_dec},
+    {"effort_inc_thr", &Server_Param_Info::effort_inc_thr},
+    {"effort_inc", &Server_Param_Info::effort_inc},
+    {"max_dash_power", &Server_Param_Info::max_dash_power},
+    {"min_dash_power", &Server_Param_Info::min_dash_power},
+    {"back_dash_rate", &Server_Param_Info::back_dash_rate},
+    {"side_dash_rate", &Server_Param_Info::side_dash_rate},
+    {"dash_angle_step", &Server_Param_Info::dash_angle_step},
+    {"player_rand", &Server_Param_Info::player_rand},
     {"half_time", &Server_Param_Info::half_time},
     {"simulator_step", &Server_Param_Info::simulator_step},
     {"nr_normal_halfs", &Server_Param_Info::nr_normal_halfs},

@@ -44,6 +44,7 @@ class TCoach_Parser {
   void parse_referee_msg(const char* word);
   void parse_init_msg(const char* text);
   void parse_hear_com(const char* text);
+  void parse_player_hear(const char* p);
   void parse_eye_com(const char* text);
   void parse_check_ball(const char* text);
   void parse_say_msg(const char* text);

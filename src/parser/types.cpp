@@ -28,6 +28,8 @@ TInfo::TInfo()
       hear_time(0),
       hear_sender(0),
       hear_direction(0.0f),
+      hear_unum(0),
+      hear_length(0),
       side(side_left),
       message_kind(kMessageOther),
       our_goalie(1),
@@ -42,6 +44,7 @@ TInfo::TInfo()
       catch_announcements(0),
       last_catch_side(side_left) {
   hear_message[0] = '\0';
+  hear_team[0] = '\0';
   our_team_name[0] = '\0';
   their_team_name[0] = '\0';
 }

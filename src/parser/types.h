@@ -145,6 +145,21 @@ struct Server_Param_Info {
   float maxpower = 100.0f;
   float stamina_max = 8000.0f;
   float effort_dec_thr = 0.3f;
+  // The rest of the stamina model (the stamina room's Stamina_Params).
+  float stamina_capacity = 130600.0f;  // negative: no capacity
+  float recover_dec_thr = 0.3f;
+  float recover_dec = 0.002f;
+  float recover_min = 0.5f;
+  float recover_init = 1.0f;
+  float effort_dec = 0.005f;
+  float effort_inc_thr = 0.6f;
+  float effort_inc = 0.01f;
+  float max_dash_power = 100.0f;
+  float min_dash_power = -100.0f;
+  float back_dash_rate = 0.7f;
+  float side_dash_rate = 0.4f;
+  float dash_angle_step = 1.0f;
+  float player_rand = 0.1f;
   float half_time = 300.0f;  // seconds of simulated time, as the server prints it
   float simulator_step = 100.0f;  // milliseconds
   float nr_normal_halfs = 2.0f;
@@ -195,8 +210,11 @@ class TInfo {
   int check_ball_time;
   int hear_time;
   char hear_message[kMessageSize];
-  int hear_sender;
+  int hear_sender;  // 'r' referee, 's' self, 'p' a player (hear_team, hear_unum), 0 a direction
   float hear_direction;
+  char hear_team[kMessageSize];
+  int hear_unum;
+  int hear_length;  // of a player's message
   World_Player_Info teammates[kTeamSlots];  // by uniform number 1..11; entry 0 unused
   World_Player_Info opponents[kTeamSlots];
   Ball_Info ball;

@@ -34,6 +34,7 @@ void finish_run(TCore* core, const Finish_Steps& steps) {
     }
   }
   core->types.write_report(steps.folder);
+  core->report_stamina(steps.folder);
   if (core->follows_types()) core->report_opponent_types(steps.folder);
   if (steps.before_close) steps.before_close(view);
   core->close_world_dump();

@@ -22,7 +22,8 @@ const char* const kResultFiles[] = {"report.txt",          "coach.err",
                                     "opponent_types.json", "our_types.json",
                                     "events.csv.partial",  "summary.json.partial",
                                     "match_report.html.partial", "opponent_types.json.partial",
-                                    "our_types.json.partial", "roles.conf"};
+                                    "our_types.json.partial", "roles.conf", "stamina.csv",
+                                    "stamina.csv.partial"};
 
 // The tournament index in the output folder, written last and whole.
 const char* const kIndexFiles[] = {"index.csv", "teams.csv", "index.html", "team_matches.csv", "players.csv"};

@@ -62,6 +62,10 @@ void Stamina_Estimator::substitute(int unum, const Stamina_Type& type) {
   Follow& f = players_[unum - 1];
   f.type = type;
   restore(f);
+  if (stepped_) {
+    f.restored_cycle = cycle_;
+    f.waiting = Said();
+  }
 }
 
 const Player_Condition& Stamina_Estimator::condition(int unum) const {
@@ -81,8 +85,9 @@ int Stamina_Estimator::stamina_messages(int unum) const {
 
 bool Stamina_Estimator::half_kick_off(int cycle, Stamina_Mode mode, bool* capacity_only) const {
   *capacity_only = false;
+  // A kick-off that goes on restores once; a half's end passed while it
+  // went on (a goal just before the end) is the next half's kick-off.
   if (mode != Stamina_Mode::kick_off) return false;
-  if (stepped_ && mode_ == Stamina_Mode::kick_off) return false;
   const int half = std::max(1, params_.half_cycles);
   const int normal_end = half * std::max(0, params_.normal_halves);
   bool starts = !stepped_ || mode_ == Stamina_Mode::before_kick_off;
@@ -188,6 +193,11 @@ void Stamina_Estimator::step(int cycle, Stamina_Mode mode, const Player_View vie
     if (views != nullptr && views[i].seen && finite_view(views[i])) view = views[i];
     if (kick_off && !capacity_only) {
       restore(f);
+      // The first step only assumes what a restore gives.
+      if (stepped_) {
+        f.restored_cycle = cycle;
+        if (f.waiting.cycle >= 0 && f.waiting.cycle <= cycle) f.waiting = Said();
+      }
     } else {
       if (kick_off) f.now.capacity = params_.stamina_capacity;
       const double cost = dash_cost(f, view);
@@ -217,6 +227,7 @@ void Stamina_Estimator::hear(int cycle, int unum, const char* text, std::size_t 
   said.recovery = told.recovery;
   said.capacity = told.capacity;
   Follow& f = players_[unum - 1];
+  if (cycle <= f.restored_cycle) return;
   if (stepped_ && cycle <= cycle_) {
     apply(f, said);
   } else {

@@ -89,6 +89,8 @@ class Stamina_Estimator {
   void step(int cycle, Stamina_Mode mode, const Player_View views[kPlayers]);
   // A message of our player unum heard in the cycle given (its text without
   // quotes): what he tells of himself counts from the step of that cycle on.
+  // A message of the cycle he was restored in (a kick-off, a substitution)
+  // or before, heard after the restore, tells of him before it: not taken.
   void hear(int cycle, int unum, const char* text, std::size_t length);
 
   // unum 1..11; any other number gives a full player.
@@ -114,6 +116,9 @@ class Stamina_Estimator {
     double dash_power = 0;
     int told = 0;
     Said waiting;
+    // Restored in the step of this cycle: what he told in it or before
+    // comes from before the restore (-1: none yet).
+    int restored_cycle = -1;
   };
 
   void restore(Follow& f) const;

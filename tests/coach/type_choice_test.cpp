@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "coach/stamina_watch.h"
 #include "config/config.h"
 #include "parser/parser.h"
 #include "parser/types.h"
@@ -359,10 +360,19 @@ struct Online {
     config.assign_types = assign_types_model;
     parser = std::make_unique<TCoach_Parser>(&config, &info, &cycle);
     choice.attach(&config, &info, &cycle, &record_change, &sent);
+    watch.attach(&info, "Kolvado", false);
+    choice.set_stamina(&watch.estimator());
   }
+  // As the chain passes a message on: the stamina, then the type choice.
   void message(const std::string& text) {
     parser->parse_message(text.c_str());
+    watch.on_message();
+    if (info.type_news.kind == type_news_accepted) watch.note_type(info.type_news.unum, info.type_news.type, cycle);
     choice.on_message(text.c_str());
+  }
+  void step() {
+    watch.on_view(cycle);
+    choice.process();
   }
   // The server's parameters; any part may be left out or replaced.
   struct Parameters {
@@ -402,7 +412,7 @@ struct Online {
     }
     text += ")";
     message(text);
-    choice.process();
+    step();
   }
   // Answers every change sent so far as the server does.
   void answer_all() {
@@ -419,6 +429,7 @@ struct Online {
   int cycle = 0;
   std::unique_ptr<TCoach_Parser> parser;
   Coach2002::TType_Choice choice;
+  Coach2002::TStamina_Watch watch;
   std::vector<Sent> sent;
   size_t answered = 0;
 };
@@ -647,54 +658,146 @@ TEST_F(OnlineStep, OffSendsAndRecordsNothing) {
   EXPECT_EQ(info.player_type_count, 0);
 }
 
-// A tired forward is substituted at a late stoppage with a type the team has
-// not used, and never during play_on or before the last 1000 cycles.
-TEST_F(OnlineStep, SubstitutesTheMostTiredFieldPlayerLateInAHalf) {
-  config.substitutions = true;
-  parameters();
-  for (int i = 0; i < 6; ++i) view(0);  // the first view is the first place seen
-  answer_all();
-  const std::vector<Sent> chosen = sent;
-  // Player 9 runs hard: every cycle his velocity flips between 1 and -1.
-  auto run = [&](int from, int to, Play_Mode mode) {
+// Views of our eleven standing still, cycles from..to-1 in play mode
+// mode; says[unum] (when given) is what that player says in cycle say_at.
+struct Still_Run {
+  Online* online;
+  void operator()(int from, int to, Play_Mode mode) const {
     for (int t = from; t < to; ++t) {
-      info.play_mode = mode;
       std::string text = "(see_global " + std::to_string(t) + " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)";
       for (int u = 1; u <= 11; ++u) {
         const TPoint& at = kSampleGrid[static_cast<size_t>(u - 1)];
-        const double vx = u == 9 ? (t % 2 == 0 ? 1.0 : -1.0) : 0.0;
         char p[160];
-        std::snprintf(p, sizeof p, " ((p \"Kolvado\" %d%s) %g %g %g 0 0 0)", u, u == 1 ? " goalie" : "",
-                      static_cast<double>(at.x), static_cast<double>(at.y), vx);
+        std::snprintf(p, sizeof p, " ((p \"Kolvado\" %d%s) %g %g 0 0 0 0)", u, u == 1 ? " goalie" : "",
+                      static_cast<double>(at.x), static_cast<double>(at.y));
         text += p;
       }
-      message(text + ")");
-      info.play_mode = mode;
-      choice.process();
+      online->message(text + ")");
+      online->info.play_mode = mode;
+      online->step();
     }
-  };
-  run(1, 1990, play_on);
-  EXPECT_EQ(sent.size(), chosen.size());
-  run(1990, 1995, free_kick_l);  // a stoppage, but not late enough
-  EXPECT_EQ(sent.size(), chosen.size());
-  run(1995, 2100, play_on);
-  EXPECT_EQ(sent.size(), chosen.size());
-  run(2100, 2101, kick_in_l);
-  ASSERT_EQ(sent.size(), chosen.size() + 1);
-  EXPECT_EQ(sent.back().unum, 9);
-  std::set<int> used;
-  for (const Sent& s : chosen) used.insert(s.type);
-  EXPECT_EQ(used.count(sent.back().type), 0u);
-  EXPECT_TRUE(choice.events().back().substitution);
-  // One change a stoppage.
-  run(2101, 2105, kick_in_l);
-  EXPECT_EQ(sent.size(), chosen.size() + 1);
+  }
+};
+
+// What a sample player says of himself: stamina at index s of 73 steps,
+// capacity at index c ('a' is 0, 'Z' 51).
+std::string said(int unum, int time, char s, char c, const char* team = "Kolvado") {
+  return "(hear " + std::to_string(time) + " (p \"" + team + "\" " + std::to_string(unum) + ") \"s" + s + "c" + c +
+         "\")";
+}
+
+// Players who told that their capacity ran out are substituted at the first
+// stoppage from substitution_from on, the one with the least stamina first,
+// each with a type the team has not used; never before, never during
+// play_on, and a message of the other team's player of that number counts
+// for nothing.
+TEST_F(OnlineStep, SubstitutesThePlayersWhoseCapacityRanOutAtTheNextStoppage) {
+  config.substitutions = true;
+  parameters();
+  for (int i = 0; i < 6; ++i) view(0);
   answer_all();
-  EXPECT_EQ(choice.rules().subs_used(), 1);
-  // Fresh after the change: at the next stoppage nobody is tired enough.
-  run(2105, 2110, play_on);
-  run(2110, 2111, free_kick_r);
-  EXPECT_EQ(sent.size(), chosen.size() + 1);
+  const std::vector<Sent> chosen = sent;
+  std::set<int> used;
+  for (const Sent& x : chosen) used.insert(x.type);
+  const Still_Run run{this};
+  run(1, 4000, play_on);
+  message(said(9, 3999, 'Z', 'a'));    // capacity out, stamina about 5600
+  message(said(10, 3999, 'F', 'a'));   // capacity out, stamina about 3400
+  message(said(7, 3999, 'F', 'a', "Opponent"));
+  run(4000, 5200, play_on);
+  run(5200, 5210, free_kick_l);  // a stoppage, but before cycle 5300
+  EXPECT_EQ(sent.size(), chosen.size());
+  run(5210, 5400, play_on);
+  EXPECT_EQ(sent.size(), chosen.size());
+  run(5400, 5401, kick_in_l);
+  ASSERT_EQ(sent.size(), chosen.size() + 2);
+  EXPECT_EQ(sent[chosen.size()].unum, 10);
+  EXPECT_EQ(sent[chosen.size() + 1].unum, 9);
+  EXPECT_EQ(used.count(sent[chosen.size()].type), 0u);
+  EXPECT_NE(sent[chosen.size()].type, sent[chosen.size() + 1].type);
+  EXPECT_TRUE(choice.events().back().substitution);
+  // The same stoppage goes on: nothing more while the replies are due.
+  run(5401, 5405, kick_in_l);
+  EXPECT_EQ(sent.size(), chosen.size() + 2);
+  answer_all();
+  EXPECT_EQ(choice.rules().subs_used(), 2);
+  // Restored in full by the change: at the next stoppage nobody is tired.
+  EXPECT_GT(watch.estimator().capacity(9), 100000.0);
+  run(5405, 5410, play_on);
+  run(5410, 5411, free_kick_r);
+  EXPECT_EQ(sent.size(), chosen.size() + 2);
+  EXPECT_NE(choice.json().find("\"substitutions\": 2"), std::string::npos);
+}
+
+// Which halves: a player out of capacity in the first half is substituted
+// there only with substitution_halves 12, and then one of the subs at most.
+TEST_F(OnlineStep, FirstHalfSubstitutionsOnlyWhenBothHalvesAreAsked) {
+  for (const int halves : {2, 12}) {
+    SCOPED_TRACE(halves);
+    Online o;
+    o.config.substitutions = true;
+    o.config.substitution_halves = halves;
+    o.parameters();
+    for (int i = 0; i < 6; ++i) o.view(0);
+    o.answer_all();
+    const size_t chosen = o.sent.size();
+    const Still_Run run{&o};
+    run(1, 2000, play_on);
+    o.message(said(9, 1999, 'F', 'a'));
+    o.message(said(10, 1999, 'F', 'a'));
+    run(2000, 2299, play_on);
+    run(2299, 2300, free_kick_l);  // before substitution_from less a half
+    EXPECT_EQ(o.sent.size(), chosen);
+    run(2300, 2400, play_on);
+    run(2400, 2401, free_kick_l);
+    EXPECT_EQ(o.sent.size(), chosen + (halves == 12 ? 1 : 0));
+    o.answer_all();
+    run(2401, 2500, play_on);
+    run(2500, 2501, free_kick_l);
+    EXPECT_EQ(o.sent.size(), chosen + (halves == 12 ? 1 : 0));
+  }
+}
+
+// No change the server would refuse goes out: the subs left, the types
+// left (with pt_max 1 a type used once is gone), the play mode, the half.
+TEST(OnlineStepRefusals, SubstitutionsOnlyWhereTheServerAccepts) {
+  struct Case {
+    const char* player_param;
+    int types;
+    Play_Mode mode;
+    int at;
+    int tired;
+    size_t expected;
+  } const cases[] = {
+      {"(player_param (player_types 18)(pt_max 1)(subs_max 3))", 18, free_kick_l, 5400, 5, 3},  // subs_max
+      {"(player_param (player_types 18)(pt_max 1)(subs_max 1))", 18, free_kick_l, 5400, 5, 1},
+      {"(player_param (player_types 18)(pt_max 1)(subs_max 0))", 18, free_kick_l, 5400, 5, 0},
+      {"(player_param (player_types 12)(pt_max 1)(subs_max 3))", 12, free_kick_l, 5400, 5, 1},  // one type left
+      {"(player_param (player_types 11)(pt_max 1)(subs_max 3))", 11, free_kick_l, 5400, 5, 0},  // none left
+      {"(player_param (player_types 11)(pt_max 2)(subs_max 3))", 11, free_kick_l, 5400, 5, 3},  // own type again
+      {"(player_param (player_types 18)(pt_max 1)(subs_max 3))", 18, play_on, 5400, 5, 0},
+      {"(player_param (player_types 18)(pt_max 1)(subs_max 3))", 18, time_over, 5400, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.player_param + std::string(" mode ") + std::to_string(c.mode));
+    Online o;
+    o.config.substitutions = true;
+    Online::Parameters with;
+    with.player_param = c.player_param;
+    with.types = c.types;
+    o.parameters(with);
+    for (int i = 0; i < 6; ++i) o.view(0);
+    o.answer_all();
+    const size_t chosen = o.sent.size();
+    const Still_Run run{&o};
+    run(1, 5000, play_on);
+    for (int u = 11; u > 11 - c.tired; --u) o.message(said(u, 4999, 'F', 'a'));
+    run(5000, c.at, play_on);
+    run(c.at, c.at + 1, c.mode);
+    EXPECT_EQ(o.sent.size() - chosen, c.expected);
+    for (size_t i = chosen; i < o.sent.size(); ++i)
+      EXPECT_EQ(o.choice.events()[o.choice.events().size() - (o.sent.size() - i)].result, "sent");
+  }
 }
 
 }  // namespace

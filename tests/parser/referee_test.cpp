@@ -2,6 +2,7 @@
 // either side of the field; hear messages from the referee, self and players.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "parser_fixture.h"
@@ -143,10 +144,10 @@ const Hear_Case kHearCases[] = {
     {"(hear 292 referee yellow_card_r_7)", 292, 'r', 0.0f, "yellow_card_r_7", before_kick_off},
     {"(hear 40 self play_on)", 40, 's', 0.0f, "play_on", before_kick_off},
     {"(hear 41 -30.5 play_on)", 41, 0, -30.5f, "play_on", before_kick_off},
-    // Today's player messages: the sender object is no number (direction 0)
-    // and the stored word is the team name token.
-    {"(hear 5 (p \"Opponent\" 6) \"R*n?46h(9O\")", 5, 0, 0.0f, "\"Opponent\"", before_kick_off},
-    {"(hear 6 (p \"Kolvado\" 2) \"play_on me (now)\")", 6, 0, 0.0f, "\"Kolvado\"", before_kick_off},
+    // Players' messages: the text without its quotes, spaces and brackets
+    // included; never a referee's word.
+    {"(hear 5 (p \"Opponent\" 6) \"R*n?46h(9O\")", 5, 'p', 0.0f, "R*n?46h(9O", before_kick_off},
+    {"(hear 6 (p \"Kolvado\" 2) \"play_on me (now)\")", 6, 'p', 0.0f, "play_on me (now)", before_kick_off},
     {"(hear 7 online_coach_left (info))", 7, 0, 0.0f, "(info", before_kick_off},
     {"(hear 8 referee", 8, 'r', 0.0f, "", before_kick_off},
     {"(hear", 0, 0, 0.0f, "", before_kick_off},
@@ -170,6 +171,38 @@ TEST_F(ParserTest, HearMessages) {
     EXPECT_EQ(c.sender == 0 ? c.direction : 99.0f, info->hear_direction);
     EXPECT_STREQ(c.message, info->hear_message);
     EXPECT_EQ(c.mode, info->play_mode);
+  }
+}
+
+// Who said a player's message: the team's name and his number (0 where
+// it is not one of ours 1..11 or the sender is cut).
+TEST_F(ParserTest, PlayerMessagesNameTheirSender) {
+  struct Case {
+    const char* text;
+    const char* team;
+    int unum;
+    const char* message;
+  } const cases[] = {
+      {"(hear 5 (p \"Opponent\" 6) \"R*n?46h(9O\")", "Opponent", 6, "R*n?46h(9O"},
+      {"(hear 9 (p \"Kolvado\" 1 goalie) \"sJ\")", "Kolvado", 1, "sJ"},
+      {"(hear 9 (p \"Kolvado\" 11) unquoted)", "Kolvado", 11, "unquoted"},
+      {"(hear 9 (p \"Kolvado\" 12) \"x\")", "Kolvado", 0, "x"},
+      {"(hear 9 (p \"Kolvado\" 0) \"x\")", "Kolvado", 0, "x"},
+      {"(hear 9 (p \"Kolvado\" 3", "Kolvado", 0, ""},
+      {"(hear 9 (p \"Kolv", "Kolv", 0, ""},
+      {"(hear 9 (p \"K\" 4) \"open", "K", 4, "open"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    info.reset(new TInfo);
+    parser = TCoach_Parser(config.get(), info.get(), &cycle);
+    parse(c.text);
+    EXPECT_EQ('p', info->hear_sender);
+    EXPECT_EQ(9 == info->hear_time || 5 == info->hear_time, true);
+    EXPECT_STREQ(c.team, info->hear_team);
+    EXPECT_EQ(c.unum, info->hear_unum);
+    EXPECT_STREQ(c.message, info->hear_message);
+    EXPECT_EQ(static_cast<int>(std::strlen(c.message)), info->hear_length);
   }
 }
 

@@ -200,6 +200,62 @@ TEST(StaminaModel, MessagesCorrectToTheirStepAndHalvesRestore) {
   EXPECT_LT(e.stamina(7), stamina + 50);
 }
 
+// What a player told in the cycle of a restore, or before it, and was heard
+// after it (the break before the second half, a stoppage with a
+// substitution) tells of him before the restore: it is not taken. What he
+// tells of the next cycle is.
+TEST(StaminaModel, MessagesFromBeforeARestoreHeardAfterItCountForNothing) {
+  Stamina_Estimator e;
+  Runner r;
+  step_one(e, 0, Stamina_Mode::before_kick_off, r.view);
+  step_one(e, 0, Stamina_Mode::kick_off, r.view);
+  hear(e, 2990, 7, "sara");  // told ahead: waits for its step
+  step_one(e, 2990, Stamina_Mode::play_on, r.view);
+  EXPECT_LT(e.stamina(7), 100);
+  EXPECT_LT(e.recovery(7), 0.51);
+  step_one(e, 3000, Stamina_Mode::other, r.view);
+  step_one(e, 3000, Stamina_Mode::before_kick_off, r.view);
+  hear(e, 3000, 7, "sar5");  // out of play the recovery too
+  step_one(e, 3000, Stamina_Mode::kick_off, r.view);
+  hear(e, 3000, 7, "sar5");
+  hear(e, 2999, 7, "sa");
+  EXPECT_DOUBLE_EQ(e.stamina(7), 8000);
+  EXPECT_DOUBLE_EQ(e.recovery(7), 1);
+  hear(e, 3001, 7, "sZ");
+  step_one(e, 3001, Stamina_Mode::play_on, r.view);
+  EXPECT_LT(e.stamina(7), 6000);
+
+  // A substitution in a stoppage of cycle 5400.
+  step_one(e, 5400, Stamina_Mode::other, r.view);
+  hear(e, 5400, 9, "sa");
+  e.substitute(9, Stamina_Type());
+  hear(e, 5400, 9, "sa");
+  hear(e, 5401, 9, "sa");  // waits for its step, then counts
+  EXPECT_DOUBLE_EQ(e.stamina(9), 8000);
+  step_one(e, 5401, Stamina_Mode::play_on, r.view);
+  EXPECT_LT(e.stamina(9), 100);
+}
+
+// A goal just before the half's end: the kick-off mode goes on past it
+// (the game log names no mode in between), and the next half's kick-off
+// still restores everyone, once.
+TEST(StaminaModel, AKickOffGoingOnPastTheHalfsEndRestores) {
+  Stamina_Estimator e;
+  Runner r;
+  step_one(e, 0, Stamina_Mode::kick_off, r.view);
+  step_one(e, 2990, Stamina_Mode::play_on, r.view);
+  hear(e, 2990, 7, "sa");
+  step_one(e, 2992, Stamina_Mode::kick_off, r.view);
+  step_one(e, 2999, Stamina_Mode::kick_off, r.view);
+  EXPECT_LT(e.stamina(7), 1000);
+  step_one(e, 3001, Stamina_Mode::kick_off, r.view);
+  EXPECT_DOUBLE_EQ(e.stamina(7), 8000);
+  hear(e, 3002, 7, "sa");
+  step_one(e, 3002, Stamina_Mode::kick_off, r.view);
+  step_one(e, 3003, Stamina_Mode::kick_off, r.view);
+  EXPECT_LT(e.stamina(7), 1000);
+}
+
 TEST(StaminaModel, SubstitutionRestoresInFull) {
   Stamina_Estimator e;
   Runner r;

@@ -118,6 +118,12 @@ TEST(PracticeServerWithCoach, TypesChosenBeforeTheKickOff) {
   EXPECT_NE(json.find("\"outcome\": \"chosen\""), std::string::npos) << json;
   EXPECT_EQ(count_of(json, "\"result\": \"ok\""), 11) << json;
   EXPECT_EQ(json.find("\"type\": -1"), std::string::npos) << json;
+  // Our players' stamina as followed in every cycle: a row per player seen.
+  const std::string stamina = coach.file_text("datacomp/stamina.csv");
+  EXPECT_EQ(stamina.rfind("cycle,unum,stamina,recovery,capacity\n", 0), 0u) << stamina.substr(0, 200);
+  EXPECT_GT(count_of(stamina, "\n"), 500 * 11);
+  EXPECT_NE(stamina.find("\n300,11,"), std::string::npos);
+  EXPECT_NE(out.find("Stamina estimates exported: ./datacomp/stamina.csv"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -6,6 +6,12 @@
 // the truth over every player and show.
 //
 //   stamina_accuracy MATCH.rcg MATCH.rcl [--team NAME] [--no-say] [--csv FILE]
+//   stamina_accuracy MATCH.rcg --coach STAMINA.CSV [--team NAME]
+//
+// With --coach the estimates are the live coach's own (its datacomp/
+// stamina.csv: cycle,unum,stamina,recovery,capacity, a row per player seen
+// and cycle), measured against the last show of each cycle; the line ends
+// with the players and cycles the coach gave no row for (missing N).
 //
 // Exit status 0, 1 for a log that cannot be read, 2 for bad arguments.
 #include <zlib.h>
@@ -209,8 +215,110 @@ bool read_line(gzFile in, std::vector<char>& buffer, std::string* line) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: stamina_accuracy MATCH.rcg MATCH.rcl [--team NAME] [--no-say] [--csv FILE]\n");
+  std::fprintf(stderr,
+               "usage: stamina_accuracy MATCH.rcg MATCH.rcl [--team NAME] [--no-say] [--csv FILE]\n"
+               "       stamina_accuracy MATCH.rcg --coach STAMINA.CSV [--team NAME]\n");
   return 2;
+}
+
+struct Estimate {
+  double stamina = 0, recovery = 0, capacity = 0;
+};
+
+// The coach's rows by cycle and player (unum 1..11 at [cycle * 11 + unum - 1]);
+// false when the file cannot be read or its header is not the coach's.
+bool read_coach_rows(const char* path, std::map<long, Estimate>* rows) {
+  std::FILE* in = std::fopen(path, "r");
+  if (in == nullptr) return false;
+  char line[256];
+  bool ok = std::fgets(line, sizeof line, in) != nullptr &&
+            std::strncmp(line, "cycle,unum,stamina,recovery,capacity", 36) == 0;
+  while (ok && std::fgets(line, sizeof line, in) != nullptr) {
+    long cycle = 0;
+    int unum = 0;
+    Estimate e;
+    if (std::sscanf(line, "%ld,%d,%lf,%lf,%lf", &cycle, &unum, &e.stamina, &e.recovery, &e.capacity) != 5 ||
+        unum < 1 || unum > kPlayers || cycle < 0)
+      continue;
+    (*rows)[cycle * kPlayers + unum - 1] = e;
+  }
+  std::fclose(in);
+  return ok;
+}
+
+// The coach's estimates against the last show of each cycle.
+int measure_coach(const char* rcg, const char* coach_csv, std::string team) {
+  std::map<long, Estimate> rows;
+  if (!read_coach_rows(coach_csv, &rows)) {
+    std::fprintf(stderr, "stamina_accuracy: cannot read %s as the coach's stamina.csv\n", coach_csv);
+    return 1;
+  }
+  gzFile in = gzopen(rcg, "rb");
+  if (in == nullptr) {
+    std::fprintf(stderr, "stamina_accuracy: cannot read %s\n", rcg);
+    return 1;
+  }
+  std::vector<char> buffer(1 << 16);
+  std::string line;
+  Stamina_Params params;
+  char side = 'l';
+  bool team_read = false;
+  long shows = 0, samples = 0, missing = 0;
+  double err_stamina = 0, err_capacity = 0, err_recovery = 0;
+  int pending = -1;  // the cycle of the last show read
+  Player_View views[kPlayers];
+  Truth truth[kPlayers], last[kPlayers];
+  const auto measure = [&]() {
+    if (pending < 0) return;
+    ++shows;
+    for (int i = 0; i < kPlayers; ++i) {
+      if (!last[i].enabled) continue;
+      const auto found = rows.find(static_cast<long>(pending) * kPlayers + i);
+      if (found == rows.end()) {
+        ++missing;
+        continue;
+      }
+      ++samples;
+      err_stamina += std::fabs(found->second.stamina - last[i].stamina);
+      err_capacity += std::fabs(found->second.capacity - last[i].capacity);
+      err_recovery += std::fabs(found->second.recovery - last[i].recovery);
+    }
+  };
+  while (read_line(in, buffer, &line)) {
+    if (line.compare(0, 14, "(server_param ") == 0) {
+      read_params(line, &params);
+    } else if (line.compare(0, 6, "(team ") == 0 && !team_read) {
+      char left[64] = {}, right[64] = {};
+      int c = 0;
+      if (std::sscanf(line.c_str(), "(team %d %63s %63s", &c, left, right) == 3) {
+        if (team.empty()) team = left;
+        side = team == right ? 'r' : 'l';
+        team_read = true;
+      }
+    } else if (line.compare(0, 6, "(show ") == 0) {
+      const int cycle = std::atoi(line.c_str() + 6);
+      if (!read_show(line, side, views, truth)) continue;
+      if (cycle != pending) measure();
+      pending = cycle;
+      for (int i = 0; i < kPlayers; ++i) last[i] = truth[i];
+    }
+  }
+  measure();
+  const bool failed = gzeof(in) == 0;
+  gzclose(in);
+  if (failed || samples == 0) {
+    std::fprintf(stderr, "stamina_accuracy: no estimate of %s matches a show of team %s in %s\n", coach_csv,
+                 team.c_str(), rcg);
+    return 1;
+  }
+  const double n = static_cast<double>(samples);
+  const double capacity_max = params.stamina_capacity > 0 ? params.stamina_capacity : 1;
+  std::printf(
+      "shows %ld samples %ld heard - told_stamina - stamina_mae %.1f capacity_mae %.1f capacity_mae_pct %.2f "
+      "recovery_mae %.4f effort_mae - missing %ld\n",
+      shows, samples, err_stamina / n, err_capacity / n, 100.0 * err_capacity / n / capacity_max, err_recovery / n,
+      missing);
+  return 0;
 }
 
 }  // namespace
@@ -221,9 +329,12 @@ int main(int argc, char** argv) {
   std::string team;
   bool use_say = true;
   const char* csv_path = nullptr;
+  const char* coach_csv = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--team" && i + 1 < argc) {
+    if (a == "--coach" && i + 1 < argc) {
+      coach_csv = argv[++i];
+    } else if (a == "--team" && i + 1 < argc) {
       team = argv[++i];
     } else if (a == "--no-say") {
       use_say = false;
@@ -238,6 +349,10 @@ int main(int argc, char** argv) {
     } else {
       return usage();
     }
+  }
+  if (coach_csv != nullptr) {
+    if (rcg == nullptr || rcl != nullptr || csv_path != nullptr || !use_say) return usage();
+    return measure_coach(rcg, coach_csv, team);
   }
   if (rcg == nullptr || rcl == nullptr) return usage();
 
