@@ -24,10 +24,14 @@ TConfig::TConfig() { init_config(); }
 
 // The worth model's weights by role (rows) and feature (columns: speed,
 // accel, stamina, kick_area, kick_noise, turn, catch); each feature is
-// scaled from 0 (the worst announced type) to 1 (the best).
+// scaled from 0 (the worst announced type) to 1 (the best). The goalie's
+// catch reach weighs nothing: the server tells it only to clients of version
+// 14, and the goalies chosen by it lost about a goal a match against the
+// choice without it (docs/player_types.md), so the choice is the same in
+// either statistics mode.
 void set_default_type_weights(float (&weights)[kTypeRoles][kTypeFeatures]) {
   static const float kDefaults[kTypeRoles][kTypeFeatures] = {
-      {0.2f, 0.1f, 0.0f, 0.1f, 0.1f, 0.0f, 1.0f},  // goalie
+      {0.2f, 0.1f, 0.0f, 0.1f, 0.1f, 0.0f, 0.0f},  // goalie
       {1.0f, 0.3f, 0.3f, 0.1f, 0.1f, 0.2f, 0.0f},  // defender
       {1.0f, 0.3f, 0.6f, 0.2f, 0.2f, 0.1f, 0.0f},  // midfielder
       {1.3f, 0.4f, 0.3f, 0.3f, 0.3f, 0.1f, 0.0f},  // forward
