@@ -251,8 +251,9 @@ for opp in "${opp_list[@]}"; do
     coached)
       {
         echo "# The opponents' coach: the worth model and the pt message, with the"
-        echo "# weights of today written out, so that they stay while ours change."
-        printf 'export_stats on\nassign_types model\ntell_types on\n'
+        echo "# weights of 2027-01-04 and that day's statistics mode written out, so"
+        echo "# that they stay while ours change."
+        printf 'export_stats on\nassign_types model\ntell_types on\nstatistics_mode classic\n'
         for role_weights in "goalie 0.2 0.1 0.0 0.1 0.1 0.0 1.0" "defender 1.0 0.3 0.3 0.1 0.1 0.2 0.0" \
                             "midfielder 1.0 0.3 0.6 0.2 0.2 0.1 0.0" "forward 1.3 0.4 0.3 0.3 0.3 0.1 0.0"; do
           read -r role w1 w2 w3 w4 w5 w6 w7 <<< "$role_weights"
