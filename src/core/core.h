@@ -44,6 +44,10 @@ class TCore : public TConfig {
   // that tells them to our players (see follows_types / tells_types).
   Coach2002::TOpponent_Types opponent_types;
   Coach2002::TType_Teller type_teller;
+  // Our players' types the server did not announce, found as the
+  // opponents' are; with opponent_types the exact estimator's type source.
+  Coach2002::TOpponent_Types own_types;
+  Coach2002::TInferred_Types inferred_types{&own_types, &opponent_types};
   TInfo* info;
   sigset_t* suspend_mask;
   TDecision decision;
