@@ -209,6 +209,14 @@ void TCore::after_view() {
   view_received = true;
   rlog("a see received:calling decision");
   if (world_dump) dump_world();
+  update_statistics();
+  decision.decision();
+  if (assign_types != assign_types_off) types.process();
+  coach.process();
+  if (follows_types() && tells_types() && !offline) type_teller.update(cycle);
+}
+
+void TCore::update_statistics() {
   // The types come first: the exact estimator reads this view's.
   if (follows_types() || exact_sbe != nullptr) opponent_types.update(cycle);
   if (exact_sbe != nullptr) {
@@ -217,10 +225,6 @@ void TCore::after_view() {
   } else {
     sbe->update_behavior_model();
   }
-  decision.decision();
-  if (assign_types != assign_types_off) types.process();
-  coach.process();
-  if (follows_types() && tells_types() && !offline) type_teller.update(cycle);
 }
 
 void TCore::switch_eye_when_answered() {

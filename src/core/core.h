@@ -90,6 +90,9 @@ class TCore : public TConfig {
   // The same for a global view given as its values (see
   // TCoach_Parser::take_global_view): what follows a view's text.
   void process_global_view(int time, const float ball[4], const Seen_Player* players, int count);
+  // The chain's statistics step for one view: the players' types (followed,
+  // or needed by the exact estimator), then the estimator in use.
+  void update_statistics();
 
   // Sends "(eye on)" once, when it is due and the init has been answered;
   // the trainer then also sends "(ear on)", without which the server tells
