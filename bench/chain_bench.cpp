@@ -67,12 +67,7 @@ struct Bench_Coach {
     }
   }
   // The estimator in use, once per view, as process_datagram runs it.
-  void update_statistics() {
-    if (core->exact_sbe != nullptr)
-      core->exact_sbe->update_behavior_model();
-    else
-      core->sbe->update_behavior_model();
-  }
+  void update_statistics() { core->update_statistics(); }
 };
 
 // What the statistics and the advice policy read of the world state after

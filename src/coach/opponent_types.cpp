@@ -89,9 +89,10 @@ bool decay_range(double from, double to, double v, double fixed, double* low, do
 }
 }  // namespace
 
-void TOpponent_Types::attach(const TConfig* config, const TInfo* info) {
+void TOpponent_Types::attach(const TConfig* config, const TInfo* info, Team_Value team) {
   config_ = config;
   info_ = info;
+  team_ = team;
 }
 
 void TOpponent_Types::set_decimals(int decimals) {
@@ -214,7 +215,8 @@ std::uint64_t TOpponent_Types::taken_types() const {
   if (config_ == nullptr || config_->pt_max != 1) return 0;
   std::uint64_t taken = 0;
   for (int unum = 1; unum <= 11; ++unum) {
-    const int type = opponents_[unum].type;
+    int type = opponents_[unum].type;
+    if (type < 0 && team_ == our_team) type = info_->teammates[unum].player_type;
     if (type >= 0 && type < kMaxPlayerTypes) taken |= std::uint64_t{1} << type;
   }
   taken |= retired_;
@@ -256,12 +258,13 @@ void TOpponent_Types::update(int cycle) {
   const bool typed = info_->player_type_count >= 2;
   bool observed[kTeamSlots] = {};
   for (int unum = 1; unum <= 11; ++unum) {
-    const World_Player_Info& w = info_->opponents[unum];
+    const World_Player_Info& w = seen_player(unum);
     Opponent& o = opponents_[unum];
     if (w.type_changes != o.changes) {
       if (o.type >= 0) {
         news_ = true;
-        std::fprintf(stderr, "coach: opponent %d changed type, no longer known as type %d (cycle %d)\n", unum, o.type,
+        if (says_news())
+          std::fprintf(stderr, "coach: opponent %d changed type, no longer known as type %d (cycle %d)\n", unum, o.type,
                      cycle);
         // After the first kick-off the server counts a type as used once
         // played: with pt_max 1 nobody of the team gets it again.
@@ -283,7 +286,9 @@ void TOpponent_Types::update(int cycle) {
       continue;
     }
     if (o.views < kMaxObservations) ++o.views;
-    if (typed && o.type < 0 && !o.given_up && o.have_previous) {
+    // Our players' announced types need no finding.
+    const bool announced = team_ == our_team && w.player_type >= 0;
+    if (typed && o.type < 0 && !o.given_up && o.have_previous && !announced) {
       const int before = o.observations;
       observe(&o, o.previous, w.pos, w.vel);
       observed[unum] = o.observations != before;
@@ -302,7 +307,7 @@ void TOpponent_Types::update(int cycle) {
     if (!decide(&opponents_[unum], taken, cycle)) continue;
     taken = taken_types();
     news_ = true;
-    std::fprintf(stderr, "coach: opponent %d is of type %d (cycle %d)\n", unum, opponents_[unum].type, cycle);
+    if (says_news()) std::fprintf(stderr, "coach: opponent %d is of type %d (cycle %d)\n", unum, opponents_[unum].type, cycle);
   }
 }
 

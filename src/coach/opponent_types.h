@@ -1,5 +1,6 @@
 // The opponents' player types, found from the global views, and the freeform
-// message "(pt ...)" that tells them to our players.
+// message "(pt ...)" that tells them to our players. The same finds the types
+// of our own players the server did not announce to us.
 //
 // The server moves a player by his velocity and then lets the velocity
 // decay by his type's player_decay, so in a step without a collision or a
@@ -18,6 +19,7 @@
 
 #include "config/config.h"
 #include "parser/types.h"
+#include "sbe/type_source.h"
 
 namespace Coach2002 {
 
@@ -40,7 +42,12 @@ class TOpponent_Types {
     TPoint previous;
   };
 
-  void attach(const TConfig* config, const TInfo* info);
+  // team: whose types are found, the opponents' (the default) or ours, of
+  // whom those whose type was announced are not observed (with pt_max 1
+  // their types are no candidates for their team mates). Only the
+  // opponents' types are said on standard error, and only while the
+  // settings follow them (follows_types).
+  void attach(const TConfig* config, const TInfo* info, Team_Value team = their_team);
   // How the numbers of the views were printed: with six significant digits
   // (0, the server's views), or with this many decimals (views rebuilt from
   // a game log).
@@ -78,9 +85,14 @@ class TOpponent_Types {
   // The types the team plays or has played since the first kick-off, which
   // with pt_max 1 no other player of it can be given.
   std::uint64_t taken_types() const;
+  const World_Player_Info& seen_player(int unum) const {
+    return team_ == our_team ? info_->teammates[unum] : info_->opponents[unum];
+  }
+  bool says_news() const { return team_ == their_team && config_ != nullptr && config_->follows_types(); }
 
   const TConfig* config_ = nullptr;
   const TInfo* info_ = nullptr;
+  Team_Value team_ = their_team;
   double fixed_error_ = 0.0;  // half a unit of the last decimal; 0: six digits
   int decay_types_ = -1;
   int type_count_ = 0;
@@ -92,6 +104,19 @@ class TOpponent_Types {
   // server counts them as used by the team for the rest of the match.
   std::uint64_t retired_ = 0;
   bool news_ = false;
+};
+
+// Both teams' inferred types, as the exact estimator reads them.
+class TInferred_Types : public Type_Source {
+ public:
+  TInferred_Types(const TOpponent_Types* ours, const TOpponent_Types* theirs) : ours_(ours), theirs_(theirs) {}
+  int type_of(Team_Value team, int unum) const override {
+    return (team == our_team ? ours_ : theirs_)->type_of(unum);
+  }
+
+ private:
+  const TOpponent_Types* ours_;
+  const TOpponent_Types* theirs_;
 };
 
 // The 11 characters of "(pt CCCCCCCCCCC)": 'A' + type for a known type, '-'

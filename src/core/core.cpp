@@ -28,6 +28,7 @@ TCore::TCore(TTransfer* link)
   coach.attach(this, info, &cycle, &TCore::say_through, this);
   types.attach(this, info, &cycle, &TCore::change_through, this);
   opponent_types.attach(this, info);
+  own_types.attach(this, info, our_team);
   type_teller.attach(info, &opponent_types, &TCore::say_through, this);
 }
 
@@ -76,6 +77,7 @@ void TCore::make_statistics(const char* pass_log_path) {
     sbe->log_file = nullptr;
   }
   exact_sbe = new TSBE_Exact(this, info, &cycle, log_open ? pass_log_path : nullptr);
+  exact_sbe->set_type_source(&inferred_types);
 }
 
 // Report lines:
@@ -231,17 +233,22 @@ void TCore::after_view() {
   view_received = true;
   rlog("a see received:calling decision");
   if (world_dump) dump_world();
-  if (exact_sbe != nullptr)
-    exact_sbe->update_behavior_model();
-  else
-    sbe->update_behavior_model();
+  update_statistics();
   decision.decision();
   if (follows_stamina_) stamina.on_view(cycle);
   if (assign_types != assign_types_off) types.process();
   coach.process();
-  if (follows_types()) {
-    opponent_types.update(cycle);
-    if (tells_types() && !offline) type_teller.update(cycle);
+  if (follows_types() && tells_types() && !offline) type_teller.update(cycle);
+}
+
+void TCore::update_statistics() {
+  // The types come first: the exact estimator reads this view's.
+  if (follows_types() || exact_sbe != nullptr) opponent_types.update(cycle);
+  if (exact_sbe != nullptr) {
+    own_types.update(cycle);
+    exact_sbe->update_behavior_model();
+  } else {
+    sbe->update_behavior_model();
   }
 }
 

@@ -48,6 +48,10 @@ class TCore : public TConfig {
   // Our players' stamina from the views and what they say (the live coach:
   // a game log holds no says); the substitutions go by it.
   Coach2002::TStamina_Watch stamina;
+  // Our players' types the server did not announce, found as the
+  // opponents' are; with opponent_types the exact estimator's type source.
+  Coach2002::TOpponent_Types own_types;
+  Coach2002::TInferred_Types inferred_types{&own_types, &opponent_types};
   TInfo* info;
   sigset_t* suspend_mask;
   TDecision decision;
@@ -98,6 +102,9 @@ class TCore : public TConfig {
   // The same for a global view given as its values (see
   // TCoach_Parser::take_global_view): what follows a view's text.
   void process_global_view(int time, const float ball[4], const Seen_Player* players, int count);
+  // The chain's statistics step for one view: the players' types (followed,
+  // or needed by the exact estimator), then the estimator in use.
+  void update_statistics();
 
   // Sends "(eye on)" once, when it is due and the init has been answered;
   // the trainer then also sends "(ear on)", without which the server tells

@@ -178,6 +178,7 @@ int replay_match(TCore* core, const Options& options, const Match_Job& job, std:
   core->export_stats = true;
   // The views the feed builds carry the log's numbers, four decimals each.
   core->opponent_types.set_decimals(4);
+  core->own_types.set_decimals(4);
   core->set_world_dump_path("world.txt");
   if ((core->exact_sbe != nullptr ? core->exact_sbe->log_file : core->sbe->log_file) == nullptr) {
     // The result folder was made for this match: a pass log that cannot be

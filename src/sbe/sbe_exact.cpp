@@ -1,7 +1,7 @@
 // The exact estimator: each view's touches (a kick flag with the ball in
 // that player's own kickable area, the onset of a tackle with the ball in
 // his tackle area, a goalie's catch the referee announced), the movements
-// between touches, the inferred player types and possession.
+// between touches and possession.
 #include "sbe/sbe_exact.h"
 
 #include <algorithm>
@@ -19,14 +19,6 @@ const float kReachMargin = 0.0002f;
 const float kFoulSpotMargin = 0.01f;
 // The ball's velocity is printed to 6 significant digits.
 const float kVelocityMargin = 1e-4f;
-// A move shorter than this says too little about a player's decay.
-const float kMinInferenceMove2 = 0.09f;  // (0.3 m)^2
-// A ratio of velocity to move within this of a type's decay votes for it.
-const float kDecayTolerance = 0.0004f;
-// Votes that settle a type: at least this many, and twice the runner-up's.
-const int kVotesToDecide = 4;
-// Once settled with this many votes, a type is no longer watched.
-const int kVotesToStop = 40;
 // Passes opened after this cycle are not written to the pass log.
 const int kLastLoggedCycle = 6000;
 const double kDegToRad = 3.14159265358979323846 / 180.0;
@@ -65,7 +57,7 @@ int TSBE_Exact::player_type_of(Team_Value team, int unum) const {
   const World_Player_Info& w = world(team, unum);
   if (team == our_team && w.player_type >= 0 && w.player_type < info_->player_type_count) return w.player_type;
   if (w.goalie && w.type_changes == 0) return 0;
-  return state(team, unum).inferred_type;
+  return types_ != nullptr ? types_->type_of(team, unum) : -1;
 }
 
 float TSBE_Exact::widest_kickable_area() const {
@@ -90,58 +82,6 @@ float TSBE_Exact::kickable_area_of(Team_Value team, int unum) const {
     return info_->server_params.kickable_area();
   }
   return widest_kickable_area();
-}
-
-// The server moves a player by his velocity before it decays, so his move
-// from one view to the next is his new velocity divided by his type's
-// decay (apart from collisions and the server placing him): the ratio
-// names the type when the types' decays differ.
-void TSBE_Exact::infer_types() {
-  const int types = info_->player_type_count;
-  if (types <= 1) return;
-  for (int team = 0; team < 2; ++team) {
-    for (int unum = 1; unum <= 11; ++unum) {
-      const World_Player_Info& w = world(static_cast<Team_Value>(team), unum);
-      Exact_Player_State& s = players_[team][unum];
-      if (w.type_changes != s.type_changes) {
-        std::memset(s.votes, 0, sizeof s.votes);
-        s.inferred_type = -1;
-        s.type_changes = w.type_changes;
-      }
-      if (!w.seen || !s.seen) continue;
-      if (team == our_team && w.player_type >= 0) continue;
-      if (s.inferred_type >= 0 && s.votes[s.inferred_type] >= kVotesToStop) continue;
-      const TPoint d = w.pos - s.pos;
-      const float d2 = d.x * d.x + d.y * d.y;
-      if (d2 < kMinInferenceMove2) continue;
-      const float ratio = (w.vel.x * d.x + w.vel.y * d.y) / d2;
-      int nearest = -1;
-      float nearest_gap = kDecayTolerance;
-      for (int t = 0; t < types; ++t) {
-        const float gap = std::fabs(info_->player_types[t].player_decay - ratio);
-        if (info_->player_types[t].known && gap <= nearest_gap) {
-          nearest_gap = gap;
-          nearest = t;
-        }
-      }
-      if (nearest < 0) continue;
-      if (s.votes[nearest] < 0xFFFF) ++s.votes[nearest];
-      int best = 0;
-      int second = 0;
-      int best_type = -1;
-      for (int t = 0; t < types; ++t) {
-        const int v = s.votes[t];
-        if (v > best) {
-          second = best;
-          best = v;
-          best_type = t;
-        } else if (v > second) {
-          second = v;
-        }
-      }
-      s.inferred_type = best >= kVotesToDecide && best >= 2 * second ? best_type : -1;
-    }
-  }
 }
 
 void TSBE_Exact::work_out_areas() {
@@ -690,7 +630,6 @@ void TSBE_Exact::resolve(const Exact_Step& step) {
 void TSBE_Exact::update_behavior_model() {
   ++views;
   last_cycle = *cycle_;
-  infer_types();
   work_out_areas();
   const int next = 1 - current_;
   Exact_Step& pending = steps_[current_];

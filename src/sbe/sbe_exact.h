@@ -13,6 +13,7 @@
 #include "geometry/field.h"
 #include "sbe/sbe.h"
 #include "sbe/sbe_records.h"
+#include "sbe/type_source.h"
 #include "parser/types.h"
 
 // How a touch reached the ball.
@@ -60,8 +61,7 @@ struct Exact_Step {
   unsigned foul_kicks[2] = {0, 0};
 };
 
-// What the estimator keeps of one player from the previous view, and what
-// it has learnt of his type.
+// What the estimator keeps of one player from the previous view.
 struct Exact_Player_State {
   bool seen = false;
   TPoint pos;
@@ -69,11 +69,6 @@ struct Exact_Player_State {
   bool kick_flag = false;
   bool tackle_flag = false;
   bool foul_flag = false;
-  // The type inferred from his movement: votes for the type whose decay
-  // matches the ratio of his velocity to his last move.
-  unsigned short votes[kMaxPlayerTypes] = {};
-  int inferred_type = -1;
-  int type_changes = 0;  // the world state's count when the votes began
 };
 
 // The ball movement from a touch to the next touch or stoppage.
@@ -113,8 +108,13 @@ class TSBE_Exact {
   // with the next view).
   const Exact_Step& latest_step() const { return steps_[current_]; }
 
-  // The type the statistics take for a player: announced (ours), inferred
-  // from his movement, type 0 for a goalie, or -1 when none is known yet.
+  // Where the types not announced are read (the chain's inference of both
+  // teams' types, updated with this view before the estimator reads it);
+  // without one they stay unknown.
+  void set_type_source(const Type_Source* source) { types_ = source; }
+  // The type the statistics take for a player: announced (ours), type 0 for
+  // a goalie no type change named, the type source's, or -1 when none is
+  // known yet.
   int player_type_of(Team_Value team, int unum) const;
   // His kickable area: that of his type, or the widest of all types while
   // it is unknown.
@@ -151,7 +151,6 @@ class TSBE_Exact {
   Team_Side side_of(Team_Value team) const;
 
   bool ball_changed() const;
-  void infer_types();
   void work_out_areas();
   void fill_step(Exact_Step* step);
   void find_touches(Exact_Step* step);
@@ -181,6 +180,7 @@ class TSBE_Exact {
   TConfig* config_;
   const TInfo* info_;
   const int* cycle_;
+  const Type_Source* types_ = nullptr;
   std::string pass_log_path_;  // named when a write fails
   Exact_Player_State players_[2][kTeamEntries];
   // Each player's kickable area for the view being read (as

@@ -79,14 +79,16 @@ struct Types_Bench {
 
   // Types 0..count-1 with the given decays; with pt_max 1 as the server's
   // default player_param says.
-  explicit Types_Bench(const std::vector<double>& decays) {
+  Team_Value team = their_team;  // whose types the bench finds
+
+  explicit Types_Bench(const std::vector<double>& decays, Team_Value side = their_team) : team(side) {
     for (size_t t = 0; t < decays.size(); ++t) {
       info->player_types[t].known = true;
       info->player_types[t].player_decay = printed(decays[t]);
     }
     info->player_type_count = static_cast<int>(decays.size());
     config.pt_max = 1;
-    types.attach(&config, info.get());
+    types.attach(&config, info.get(), team);
     for (int u = 1; u <= 11; ++u) {
       movers[u].x = -40.0 + 7.0 * u;
       movers[u].y = 25.0 - 4.5 * u;
@@ -96,7 +98,7 @@ struct Types_Bench {
   // One view: every opponent named, unless left out.
   void view(int leave_out = 0) {
     for (int u = 1; u <= 11; ++u) {
-      World_Player_Info& w = info->opponents[u];
+      World_Player_Info& w = team == our_team ? info->teammates[u] : info->opponents[u];
       w.seen = u != leave_out;
       w.pos = TPoint(printed(movers[u].x, decimals), printed(movers[u].y, decimals));
       w.vel = TPoint(printed(movers[u].vx, decimals), printed(movers[u].vy, decimals));
@@ -203,6 +205,27 @@ TEST(OpponentTypes, TypesTheViewsCannotTellApartFollowTheTeamRule) {
     EXPECT_EQ(fast_type, b.types.type_of(3));
     EXPECT_EQ(c.expected, b.types.type_of(4));
   }
+}
+
+// Our own players: those whose type was announced are not observed, and
+// with pt_max 1 their types are no candidates for the others; the
+// opponents, moving otherwise, change nothing.
+TEST(OpponentTypes, OurUnannouncedTypesAreFoundAndTheAnnouncedOnesTaken) {
+  const std::vector<double> decays = {0.4, 0.31, 0.33, 0.45, 0.4500001, 0.35, 0.37, 0.39, 0.42, 0.47, 0.49, 0.3};
+  Types_Bench b(decays, our_team);
+  for (int u = 1; u <= 11; ++u) {
+    b.give(u, decays[static_cast<size_t>(u)]);
+    // The opponents all move as type 0 would.
+    b.info->opponents[u].seen = true;
+    b.info->opponents[u].pos = TPoint(static_cast<float>(u), 0.0f);
+    b.info->opponents[u].vel = TPoint(0.4f, 0.0f);
+  }
+  b.info->teammates[3].player_type = 3;  // announced: (change_player_type 3 3)
+  b.view();
+  b.steps(600);
+  EXPECT_EQ(-1, b.types.type_of(3));  // his type is the announced one, not sought
+  EXPECT_EQ(4, b.types.type_of(4));   // alike to 3 in print, told apart by the team rule
+  for (int u : {1, 2, 5, 11}) EXPECT_EQ(u, b.types.type_of(u)) << u;
 }
 
 TEST(OpponentTypes, ATypeChangeMakesTheTypeUnknownUntilFoundAgain) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "coach/opponent_types.h"
 #include "config/config.h"
 #include "sbe/export.h"
 #include "parser/parser.h"
@@ -71,6 +72,10 @@ class Exact_Scenario {
     if (fd >= 0) close(fd);
     log_path = name;
     sbe.reset(new TSBE_Exact(&config, &info, &cycle, log_path.c_str()));
+    // The types as the coach's chain finds them, for both teams.
+    own_types.attach(&config, &info, our_team);
+    their_types.attach(&config, &info);
+    sbe->set_type_source(&inferred);
     parser.parse_message(side);
     for (const char* text : kTypeMessages) parser.parse_message(text);
   }
@@ -83,7 +88,10 @@ class Exact_Scenario {
       if (row.referee != nullptr)
         parser.parse_message(("(hear " + std::to_string(row.cycle) + " referee " + row.referee + ")").c_str());
       parser.parse_message(view_text(row).c_str());
-      if (info.message_kind == kMessageVisual) sbe->update_behavior_model();
+      if (info.message_kind != kMessageVisual) continue;
+      their_types.update(cycle);
+      own_types.update(cycle);
+      sbe->update_behavior_model();
     }
   }
   // The movements follow one view behind; the end of the run reads the last.
@@ -98,6 +106,9 @@ class Exact_Scenario {
   TInfo info;
   int cycle = 0;
   TCoach_Parser parser;
+  Coach2002::TOpponent_Types own_types;
+  Coach2002::TOpponent_Types their_types;
+  Coach2002::TInferred_Types inferred{&own_types, &their_types};
   std::unique_ptr<TSBE_Exact> sbe;
   std::string log_path;
 };
@@ -417,26 +428,57 @@ TEST(ExactStatistics, ShotOfTheTeamOnTheRightGoesToTheGoalAtMinusX) {
   EXPECT_FALSE(s.sbe->movement.shot);
 }
 
-TEST(ExactStatistics, OpponentsTypeComesFromHowHisSpeedDecays) {
-  Exact_Scenario s;
+// Player unum of one team runs 0.5 m a step, his velocity after each move
+// 0.5 * decay, for steps steps from cycle 20 on.
+std::vector<Row> running(bool ours, int unum, float decay, int steps) {
   std::vector<Row> rows;
   float x = 0.0f;
-  for (int i = 0; i < 8; ++i) {
-    // He moves 0.5 m a step and his velocity after the move is 0.5 * 0.3.
+  for (int i = 0; i <= steps; ++i) {
     x += 0.5f;
-    P p = T(7, x, 5.0f);
-    p.vx = 0.15f;
+    P p = ours ? O(unum, x, 5.0f) : T(unum, x, 5.0f);
+    p.vx = 0.5f * decay;
     rows.push_back({20 + i, i == 0 ? "play_on" : nullptr, 0.0f, 30.0f, 0.0f, 0.0f, {p}});
   }
+  return rows;
+}
+
+TEST(ExactStatistics, OpponentsTypeComesFromHowHisSpeedDecays) {
+  Exact_Scenario s;
+  const std::vector<Row> rows = running(false, 7, 0.3f, 8);
   EXPECT_EQ(-1, s.sbe->player_type_of(their_team, 7));
   EXPECT_FLOAT_EQ(1.085f, s.sbe->kickable_area_of(their_team, 7));  // the widest meanwhile
-  s.feed_all(rows);
+  // Read in the view that settles it, not one view later.
+  s.feed(std::vector<Row>(rows.begin(), rows.end() - 1));
+  EXPECT_EQ(-1, s.sbe->player_type_of(their_team, 7));
+  s.feed({rows.back()});
   EXPECT_EQ(1, s.sbe->player_type_of(their_team, 7));
+  EXPECT_EQ(1, s.their_types.type_of(7));  // the one answer: the coach's
   EXPECT_NEAR(0.985f, s.sbe->kickable_area_of(their_team, 7), 1e-6);
   // A type change of his starts over.
   s.parser.parse_message("(change_player_type 7)");
   s.feed_all({rows.back()});
   EXPECT_EQ(-1, s.sbe->player_type_of(their_team, 7));
+}
+
+TEST(ExactStatistics, OurTypesAreTheAnnouncedOnesElseInferredAlike) {
+  {
+    Exact_Scenario s;  // never announced: found from his movement
+    s.feed_all(running(true, 7, 0.3f, 8));
+    EXPECT_EQ(1, s.sbe->player_type_of(our_team, 7));
+    EXPECT_EQ(1, s.own_types.type_of(7));
+  }
+  {
+    Exact_Scenario s;  // the announced type wins over the movement
+    s.parser.parse_message("(change_player_type 7 0)");
+    s.feed_all(running(true, 7, 0.3f, 8));
+    EXPECT_EQ(0, s.sbe->player_type_of(our_team, 7));
+    EXPECT_EQ(-1, s.own_types.type_of(7));
+  }
+  {
+    Exact_Scenario s;  // a goalie no type change named keeps type 0
+    s.feed_all(running(false, 1, 0.3f, 8));
+    EXPECT_EQ(0, s.sbe->player_type_of(their_team, 1));
+  }
 }
 
 TEST(ExactStatistics, PossessionUsesEachPlayersOwnArea) {
