@@ -61,10 +61,8 @@ struct Bench_Coach {
     core->identify_types = g_types;
     // As the live coach: our players' stamina is followed with the types.
     if (g_types) core->follow_stamina();
-    if (g_exact) {
-      core->statistics_mode = statistics_exact;
-      core->make_statistics(g_pass_log.c_str());
-    }
+    core->statistics_mode = g_exact ? statistics_exact : statistics_classic;
+    if (g_exact) core->make_statistics(g_pass_log.c_str());
   }
   // The estimator in use, once per view, as process_datagram runs it.
   void update_statistics() { core->update_statistics(); }

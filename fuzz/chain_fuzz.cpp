@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The link is never set up: "(done)" and the like go nowhere.
   TTransfer link;
   TCore core(&link);
-  if (exact) core.statistics_mode = statistics_exact;
+  core.statistics_mode = exact ? statistics_exact : statistics_classic;
   TCoach_Parser parser(&core, core.info, &core.cycle);
   parser.set_type_reports(false);
   core.parser = &parser;

@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const bool exact = size % 2 == 1;
       TTransfer link;  // never set up: what the chain sends goes nowhere
       TCore core(&link);
-      if (exact) core.statistics_mode = statistics_exact;
+      core.statistics_mode = exact ? statistics_exact : statistics_classic;
       TCoach_Parser parser(&core, core.info, &core.cycle);
       parser.set_type_reports(false);
       core.parser = &parser;
