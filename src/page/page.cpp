@@ -120,14 +120,218 @@ void players_table(std::string* out, const Match& match, int team) {
   const std::vector<Player_Figures> players = players_of(match, team);
   append(out,
          "<table class=\"players team-%c\"><thead><tr><th>No.</th><th>Passes</th><th>Completed</th>"
-         "<th>Received</th><th>Shots</th><th>Goals</th><th>Dribbles</th></tr></thead><tbody>",
-         side_letter(match.teams[team].side));
+         "<th>Received</th><th>Shots</th><th>Goals</th><th>Dribbles</th>%s</tr></thead><tbody>",
+         side_letter(match.teams[team].side), match.types.present ? "<th>Type</th>" : "");
   for (int u = 1; u <= 11; ++u) {
     const Player_Figures& p = players[u];
-    append(out, "<tr data-unum=\"%d\"><th>%d</th><td>%d</td><td>%d</td><td>%d</td><td>%d</td><td>%d</td><td>%d</td></tr>",
+    append(out, "<tr data-unum=\"%d\"><th>%d</th><td>%d</td><td>%d</td><td>%d</td><td>%d</td><td>%d</td><td>%d</td>",
            u, u, p.passes, p.completed, p.received, p.shots, p.goals, p.dribbles);
+    if (match.types.present) {
+      // Every type he played, lowest id first; a dash when none is known.
+      const int side = match.teams[team].side == side_left ? 0 : 1;
+      const std::vector<int> list = type_list(match.types.played[side][u - 1]);
+      std::string types;
+      for (size_t i = 0; i < list.size(); ++i) types += (i == 0 ? "" : ", ") + std::to_string(list[i]);
+      append(out, "<td class=\"types\" data-types=\"%s\">%s</td>", types.c_str(), list.empty() ? "–" : types.c_str());
+    }
+    out->append("</tr>");
   }
   out->append("</tbody></table>");
+}
+
+
+// ---- The pictures drawn here, as SVG in the page (no script needed).
+
+const char* const kTeamColour[] = {"#f2b300", "#e8434b"};  // the left team, the right one
+const char* const kTeamDeep[] = {"#d99a00", "#c92a2a"};
+
+int team_index(Team_Side side) { return side == side_left ? 0 : 1; }
+
+// The pitch: grass, lines, penalty areas and goals, in the server's metres.
+void pitch_open(std::string* out, const Match& match, const char* kind, const std::string& label) {
+  const double hl = match.pitch_length / 2.0;
+  const double hw = match.pitch_width / 2.0;
+  const double m = 4.0;
+  append(out,
+         "<svg class=\"pitch %s\" role=\"img\" aria-label=\"%s\" viewBox=\"%.2f %.2f %.2f %.2f\" "
+         "xmlns=\"http://www.w3.org/2000/svg\"><rect class=\"grass\" x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" "
+         "height=\"%.2f\"/>",
+         kind, label.c_str(), -hl - m, -hw - m, 2 * (hl + m), 2 * (hw + m), -hl - m, -hw - m, 2 * (hl + m),
+         2 * (hw + m));
+}
+
+void pitch_lines(std::string* out, const Match& match) {
+  const double hl = match.pitch_length / 2.0;
+  const double hw = match.pitch_width / 2.0;
+  const double gw = match.goal_width / 2.0;
+  append(out,
+         "<g class=\"lines\"><rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\"/>"
+         "<line x1=\"0\" y1=\"%.2f\" x2=\"0\" y2=\"%.2f\"/><circle cx=\"0\" cy=\"0\" r=\"9.15\"/>"
+         "<rect x=\"%.2f\" y=\"-20.16\" width=\"16.5\" height=\"40.32\"/><rect x=\"%.2f\" y=\"-20.16\" width=\"16.5\" "
+         "height=\"40.32\"/><rect class=\"goal\" x=\"%.2f\" y=\"%.2f\" width=\"2\" height=\"%.2f\"/>"
+         "<rect class=\"goal\" x=\"%.2f\" y=\"%.2f\" width=\"2\" height=\"%.2f\"/></g>",
+         -hl, -hw, 2 * hl, 2 * hw, -hw, hw, -hl, hl - 16.5, -hl - 2, -gw, 2 * gw, hl, -gw, 2 * gw);
+}
+
+void heat_map(std::string* out, const Match& match, int t) {
+  const Team& team = match.teams[t];
+  const Zones zones = zones_of(match, t);
+  int most = 0;
+  for (const auto& column : zones.kicks)
+    for (int n : column) most = std::max(most, n);
+  pitch_open(out, match, "heat-map", "Where " + escape_html(team.name) + " had the ball");
+  const double zw = match.pitch_length / kZoneColumns;
+  const double zh = match.pitch_width / kZoneRows;
+  const int colour = team_index(team.side);
+  out->append("<g class=\"zones\">");
+  for (int c = 0; c < kZoneColumns; ++c)
+    for (int r = 0; r < kZoneRows; ++r) {
+      const int n = zones.kicks[c][r];
+      const double x = -match.pitch_length / 2.0 + c * zw;
+      const double y = -match.pitch_width / 2.0 + r * zh;
+      const double share = zones.total > 0 ? 100.0 * n / zones.total : 0.0;
+      append(out,
+             "<g class=\"zone\" data-zone=\"%d,%d\" data-kicks=\"%d\"><rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" "
+             "height=\"%.2f\" fill=\"%s\" fill-opacity=\"%.2f\"/>",
+             c, r, n, x, y, zw, zh, kTeamDeep[colour], most > 0 ? 0.9 * n / most : 0.0);
+      append(out, "<text class=\"share\" x=\"%.2f\" y=\"%.2f\">%.0f%%</text>", x + zw / 2, y + zh / 2, share);
+      append(out, "<title>%d of %d kicks (%.1f %%)</title></g>", n, zones.total, share);
+    }
+  out->append("</g>");
+  pitch_lines(out, match);
+  // An arrow: the way the team attacks.
+  const double dir = team.side == side_left ? 1.0 : -1.0;
+  const double y = match.pitch_width / 2.0 + 2.4;
+  append(out,
+         "<path class=\"attack\" d=\"M%.2f,%.2f L%.2f,%.2f M%.2f,%.2f L%.2f,%.2f L%.2f,%.2f\"/>"
+         "<text class=\"attack-words\" x=\"0\" y=\"%.2f\">attacking this way</text></svg>",
+         -12 * dir, y, 12 * dir, y, 10.5 * dir, y - 1.2, 12 * dir, y, 10.5 * dir, y + 1.2, y - 0.9);
+}
+
+struct Shot_Look {
+  const char* result;
+  const char* words;
+  const char* colour;
+};
+const Shot_Look kShotLooks[] = {
+    {"goal", "scored", "#22d3ee"},          {"caught", "caught or saved", "#ff922b"},
+    {"blocked", "blocked", "#adb5bd"},      {"stopped", "ended when play stopped", "#e9ecef"},
+    {"missed", "missed", "#ffffff"},        {"offside", "offside", "#cc5de8"},
+    {"open", "not resolved", "#868e96"},
+};
+const Shot_Look& shot_look(const Export_Event& e) {
+  for (const Shot_Look& look : kShotLooks)
+    if (std::strcmp(e.type + 5, look.result) == 0) return look;
+  return kShotLooks[6];
+}
+
+// A shot's mark: a disc for a goal, a cross for a miss, a square for a
+// goalie's catch, a ring for the rest; filled with the outcome's colour,
+// outlined in the team's.
+void shot_mark(std::string* out, const Shot_Look& look, double x, double y, const char* team_colour) {
+  if (std::strcmp(look.result, "goal") == 0)
+    append(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"1.6\" fill=\"%s\" stroke=\"%s\" stroke-width=\"0.5\"/>", x, y,
+           look.colour, team_colour);
+  else if (std::strcmp(look.result, "missed") == 0)
+    append(out,
+           "<path d=\"M%.2f,%.2f l2,2 m0,-2 l-2,2\" stroke=\"%s\" stroke-width=\"0.8\"/>"
+           "<path d=\"M%.2f,%.2f l2,2 m0,-2 l-2,2\" stroke=\"%s\" stroke-width=\"0.4\"/>",
+           x - 1, y - 1, team_colour, x - 1, y - 1, look.colour);
+  else if (std::strcmp(look.result, "caught") == 0)
+    append(out, "<rect x=\"%.2f\" y=\"%.2f\" width=\"2.2\" height=\"2.2\" fill=\"%s\" stroke=\"%s\" stroke-width=\"0.4\"/>",
+           x - 1.1, y - 1.1, look.colour, team_colour);
+  else
+    append(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"1.1\" fill=\"none\" stroke=\"%s\" stroke-width=\"0.6\"/>"
+                "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"1.5\" fill=\"none\" stroke=\"%s\" stroke-width=\"0.3\"/>",
+           x, y, look.colour, x, y, team_colour);
+}
+
+void shot_map(std::string* out, const Match& match) {
+  pitch_open(out, match, "shot-map", "Shots of both teams");
+  pitch_lines(out, match);
+  for (int t = 0; t < 2; ++t) {
+    const Team& team = match.teams[t];
+    const std::string name = escape_html(team.name);
+    for (const Shot_Place& s : shots_of(match, t)) {
+      const Export_Event& e = *s.event;
+      if (!std::isfinite(e.start.x) || !std::isfinite(e.start.y)) continue;
+      const Shot_Look& look = shot_look(e);
+      append(out, "<g class=\"shot\" data-team=\"%c\" data-result=\"%s\">", side_letter(team.side), look.result);
+      shot_mark(out, look, e.start.x, e.start.y, kTeamDeep[team_index(team.side)]);
+      append(out, "<title>%s No. %d, minute %d (cycle %d): %s; %.1f m from the goal, %.0f° off its middle</title></g>",
+             name.c_str(), e.unum1, minute_of(e.time1), e.time1, look.words, s.distance, s.angle);
+    }
+  }
+  out->append("</svg>");
+}
+
+void shot_legend(std::string* out, const Match& match) {
+  out->append("<ul class=\"shot-legend\">");
+  for (const Shot_Look& look : kShotLooks) {
+    if (match.mode != "exact" && (std::strcmp(look.result, "blocked") == 0 || std::strcmp(look.result, "stopped") == 0))
+      continue;
+    append(out, "<li><svg viewBox=\"-2 -2 4 4\" width=\"16\" height=\"16\"><rect x=\"-2\" y=\"-2\" width=\"4\" "
+                "height=\"4\" fill=\"#2f6b3a\"/>");
+    shot_mark(out, look, 0, 0, "#1d2b22");
+    append(out, "</svg>%s</li>", look.words);
+  }
+  out->append("</ul>");
+}
+
+void shots_table(std::string* out, const Match& match) {
+  out->append("<table class=\"shots\"><thead><tr><th>Team</th><th>No.</th><th>Minute</th><th>Outcome</th>"
+              "<th>Distance (m)</th><th>Angle (°)</th></tr></thead><tbody>");
+  std::vector<std::pair<int, std::string>> rows;
+  for (int t = 0; t < 2; ++t) {
+    const Team& team = match.teams[t];
+    for (const Shot_Place& s : shots_of(match, t)) {
+      const Export_Event& e = *s.event;
+      std::string row;
+      append(&row, "<tr class=\"team-%c\"><th><span class=\"chip\"></span>%s</th><td>%d</td><td>%d</td><td>%s</td>",
+             side_letter(team.side), escape_html(team.name).c_str(), e.unum1, minute_of(e.time1), shot_look(e).words);
+      if (std::isfinite(s.distance))
+        append(&row, "<td>%.1f</td><td>%.0f</td></tr>", s.distance, s.angle);
+      else
+        row.append("<td>–</td><td>–</td></tr>");
+      rows.emplace_back(e.time1, std::move(row));
+    }
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const std::pair<int, std::string>& a, const std::pair<int, std::string>& b) { return a.first < b.first; });
+  for (const auto& row : rows) out->append(row.second);
+  if (rows.empty()) out->append("<tr><td colspan=\"6\">No shots.</td></tr>");
+  out->append("</tbody></table>");
+}
+
+void direction_bars(std::string* out, const Match& match) {
+  const Directions d[2] = {directions_of(match, 0), directions_of(match, 1)};
+  int most = 1;
+  for (const Directions& x : d) most = std::max({most, x.forward, x.sideways, x.back});
+  const int W = 640, label = 150, bar_h = 18, gap = 6, group = 3 * (bar_h + gap) + 18;
+  const int H = 2 * group + 8;
+  append(out, "<svg class=\"directions\" role=\"img\" aria-label=\"Passes by direction\" viewBox=\"0 0 %d %d\" "
+              "xmlns=\"http://www.w3.org/2000/svg\">", W, H);
+  const char* words[] = {"forward", "sideways", "back"};
+  for (int t = 0; t < 2; ++t) {
+    const int top = t * group + 4;
+    const int c = team_index(match.teams[t].side);
+    append(out, "<text class=\"team-name\" x=\"0\" y=\"%d\">%s</text>", top + 12,
+           escape_html(match.teams[t].name).c_str());
+    const int values[] = {d[t].forward, d[t].sideways, d[t].back};
+    const int all = values[0] + values[1] + values[2];
+    for (int k = 0; k < 3; ++k) {
+      const int y = top + 18 + k * (bar_h + gap);
+      const double w = (W - label - 90) * static_cast<double>(values[k]) / most;
+      append(out,
+             "<g class=\"bar\" data-team=\"%c\" data-direction=\"%s\" data-passes=\"%d\"><text x=\"%d\" y=\"%d\" "
+             "class=\"what\">%s</text><rect x=\"%d\" y=\"%d\" width=\"%.1f\" height=\"%d\" fill=\"%s\"/>"
+             "<text x=\"%.1f\" y=\"%d\" class=\"value\">%d (%s)</text><title>%d %s passes of %d</title></g>",
+             side_letter(match.teams[t].side), words[k], values[k], label - 8, y + 13, words[k], label, y, w, bar_h,
+             kTeamDeep[c], label + w + 6, y + 13, values[k], percent_text(values[k], all).c_str(), values[k], words[k],
+             all);
+    }
+  }
+  out->append("</svg>");
 }
 
 // ---- The data of the pictures.
@@ -257,6 +461,7 @@ Match match_of(const Statistics_View& sbe, const TConfig& config, const TInfo& i
   }
   m.events = std::move(events);
   if (sbe.log != nullptr) m.log = *sbe.log;
+  m.types = player_types(sbe);
   return m;
 }
 
@@ -351,6 +556,66 @@ Network network_of(const Match& match, int team) {
   return net;
 }
 
+Zones zones_of(const Match& match, int team) {
+  Zones zones;
+  const Team_Side side = match.teams[team].side;
+  if (!(match.pitch_length > 0) || !(match.pitch_width > 0)) return zones;
+  for (const Export_Event& e : match.events) {
+    if (e.side1 != side || !std::isfinite(e.start.x) || !std::isfinite(e.start.y)) continue;
+    // A place beyond a line counts in the zone beside it.
+    const double cx = (e.start.x + match.pitch_length / 2.0) / match.pitch_length * kZoneColumns;
+    const double cy = (e.start.y + match.pitch_width / 2.0) / match.pitch_width * kZoneRows;
+    const int c = static_cast<int>(std::min(std::max(std::floor(cx), 0.0), kZoneColumns - 1.0));
+    const int r = static_cast<int>(std::min(std::max(std::floor(cy), 0.0), kZoneRows - 1.0));
+    ++zones.kicks[c][r];
+    ++zones.total;
+  }
+  return zones;
+}
+
+std::vector<Shot_Place> shots_of(const Match& match, int team) {
+  std::vector<Shot_Place> shots;
+  const Team_Side side = match.teams[team].side;
+  // The left team attacks the goal on the right, at x = length / 2.
+  const double goal_x = (side == side_left ? 1.0 : -1.0) * match.pitch_length / 2.0;
+  for (const Export_Event& e : match.events) {
+    if (e.side1 != side || !is_shot(e)) continue;
+    const double ahead = std::fabs(goal_x - e.start.x);
+    const double across = std::fabs(e.start.y);
+    const double distance = std::hypot(ahead, across);
+    const double angle = std::atan2(across, ahead) * 180.0 / M_PI;
+    shots.push_back({&e, distance, angle});
+  }
+  return shots;
+}
+
+Directions directions_of(const Match& match, int team) {
+  Directions d;
+  if (match.log.present) {
+    d.from_log = true;
+    d.forward = match.log.team[team][figures::count_passes_forward];
+    d.sideways = match.log.team[team][figures::count_passes_sideways];
+    d.back = match.log.team[team][figures::count_passes_back];
+    return d;
+  }
+  const Team_Side side = match.teams[team].side;
+  const double dir = side == side_left ? 1.0 : -1.0;
+  for (const Export_Event& e : match.events) {
+    if (e.side1 != side || !is_pass(e) || !e.ended) continue;
+    if (!std::isfinite(e.start.x) || !std::isfinite(e.end.x) || !std::isfinite(e.start.y) || !std::isfinite(e.end.y))
+      continue;
+    const double ahead = (e.end.x - e.start.x) * dir;
+    const double across = std::fabs(e.end.y - e.start.y);
+    if (ahead > across)
+      ++d.forward;
+    else if (-ahead > across)
+      ++d.back;
+    else
+      ++d.sideways;
+  }
+  return d;
+}
+
 // ---- Text.
 
 void append_json_string(std::string* out, const std::string& text) {
@@ -430,7 +695,43 @@ std::string html(const Match& match) {
              "received a completed pass; a line between two players for the completed passes between them, the "
              "wider the more.</p></section>\n");
 
-  out.append("<section id=\"ball-play\"><h2>Ball play</h2><ul class=\"legend\" id=\"legend\"></ul><div class=\"pair\">");
+  out.append("<section id=\"heat-maps\"><h2>Where each team had the ball</h2><div class=\"pair\">");
+  for (int t = 0; t < 2; ++t) {
+    const Team& team = match.teams[t];
+    const Zones zones = zones_of(match, t);
+    append(&out, "<figure class=\"team-%c\">", side_letter(team.side));
+    heat_map(&out, match, t);
+    append(&out, "<figcaption><span class=\"chip\"></span>%s, attacking to the %s: %d kicks</figcaption></figure>",
+           escape_html(team.name).c_str(), team.side == side_left ? "right" : "left", zones.total);
+  }
+  append(&out,
+         "</div><p class=\"definition\">The pitch in %d x %d zones, each shaded by the share of the team's kicks "
+         "(passes, dribbles and shots) that its players made there: where it had the ball at a player's feet. "
+         "The darkest zone is the one with the most.</p></section>\n",
+         kZoneColumns, kZoneRows);
+
+  out.append("<section id=\"shot-map\"><h2>Shots</h2><div class=\"pair\"><figure>");
+  shot_map(&out, match);
+  append(&out, "<figcaption>Each shot where it was taken, outlined in its team's colour: %s attacks to the right, "
+               "%s to the left.</figcaption>", left_name.c_str(), right_name.c_str());
+  shot_legend(&out, match);
+  out.append("</figure><div>");
+  shots_table(&out, match);
+  out.append("</div></div><p class=\"definition\">Distance: from where the shot was taken to the middle of the goal "
+             "it was aimed at. Angle: off the straight line out of that goal (0° right in front of it, 90° level "
+             "with the goal line).</p></section>\n");
+
+  out.append("<section id=\"pass-directions\"><h2>Passes by direction</h2>");
+  direction_bars(&out, match);
+  append(&out, "<p class=\"definition\">Forward: the ball moved within 45 degrees of straight towards the "
+               "opponents' goal line; back: towards the team's own; sideways: the rest. %s</p></section>\n",
+         directions_of(match, 0).from_log ? "Counted from the game log, as the key figures' passes_forward, "
+                                            "passes_sideways and passes_back."
+                                          : "Counted from the passes above that ended (a pass not ended has no "
+                                            "direction).");
+
+  out.append("<section id=\"ball-play\"><details><summary><h2>Ball play: every pass, dribble and shot</h2></summary>"
+             "<ul class=\"legend\" id=\"legend\"></ul><div class=\"pair\">");
   for (int t = 0; t < 2; ++t) {
     const Team& team = match.teams[t];
     const char s = side_letter(team.side);
@@ -440,7 +741,7 @@ std::string html(const Match& match) {
            "class=\"chip\"></span>%s: %d passes, %d dribbles, %d shots</figcaption></figure>",
            s, s, escape_html(team.name).c_str(), f.passes, f.dribbles, f.shots);
   }
-  out.append("</div></section>\n");
+  out.append("</div></details></section>\n");
 
   out.append("<section id=\"players\"><h2>Players</h2><div class=\"pair\">");
   for (int t = 0; t < 2; ++t) {
@@ -449,8 +750,13 @@ std::string html(const Match& match) {
     players_table(&out, match, t);
     out.append("</div>");
   }
-  out.append("</div><p class=\"definition\">Received: the completed passes of his teammates that he got.</p>"
-             "</section>\n");
+  out.append("</div><p class=\"definition\">Received: the completed passes of his teammates that he got.");
+  if (match.types.present) {
+    out.append(" Type: the player types he played (ids as the server announced them), from ");
+    out.append(escape_html(match.types.source));
+    out.append(".");
+  }
+  out.append("</p></section>\n");
 
   out.append("<script type=\"application/json\" id=\"match-data\">");
   append_data(&out, match);

@@ -37,6 +37,7 @@ struct Match {
   Team teams[2];       // [0] the left team, [1] the right one
   std::vector<Export_Event> events;
   figures::Log_Counts log;  // from a game log; none in a live run
+  Player_Types types;       // the players' types, when the run knew them
 };
 
 // The match as the statistics kept it; events as collect_events() gives them.
@@ -97,6 +98,40 @@ struct Network {
   std::vector<Network_Link> links;
 };
 Network network_of(const Match& match, int team);
+
+// Where a team had the ball: the pitch cut into kZoneColumns x kZoneRows
+// zones (columns from the left goal line, rows from the top touch line, as
+// the server's coordinates run), each with the kicks of the team's players
+// (passes, dribbles, shots) that started in it.
+const int kZoneColumns = 6;
+const int kZoneRows = 4;
+struct Zones {
+  int kicks[kZoneColumns][kZoneRows] = {};
+  int total = 0;
+};
+Zones zones_of(const Match& match, int team);
+
+// A shot from where it was taken: its distance to the middle of the goal the
+// team attacks (metres) and its angle off the straight line out of that goal
+// (degrees, 0 right in front of it, 90 level with the goal line).
+struct Shot_Place {
+  const Export_Event* event;
+  double distance;
+  double angle;
+};
+std::vector<Shot_Place> shots_of(const Match& match, int team);
+
+// A team's passes by the way they moved the ball: forward (within 45
+// degrees of straight towards the opponents' goal line), back, or
+// sideways; from the game log's counts when there are some, else from the
+// passes of the events that ended, by the same rule.
+struct Directions {
+  int forward = 0;
+  int sideways = 0;
+  int back = 0;
+  bool from_log = false;
+};
+Directions directions_of(const Match& match, int team);
 
 // ---- The page.
 

@@ -57,6 +57,24 @@ table.figures tbody > tr:not(.sub) th { font-weight: 600; }
 .legend { list-style: none; padding: 0.5em 0.7em; margin: 0 0 0.6em 0; display: flex; flex-wrap: wrap;
           gap: 0.3em 1.3em; background: #2f6b3a; color: #e9f5ec; border-radius: 6px; font-size: 0.88em; }
 .legend li { display: flex; align-items: center; gap: 0.4em; }
+svg.pitch .lines .goal { stroke-width: 0.35; }
+svg.heat-map .grass { fill: #f4f7f5; }
+svg.heat-map .lines { stroke: #1d2b22; stroke-opacity: 0.55; }
+svg.heat-map text.share { font: 3.2px sans-serif; text-anchor: middle; dominant-baseline: central; fill: #1d2b22; }
+svg.heat-map .attack { fill: none; stroke: #56655c; stroke-width: 0.4; }
+svg.heat-map .attack-words { font: 2px sans-serif; text-anchor: middle; fill: #56655c; }
+ul.shot-legend { list-style: none; padding: 0; margin: 0.4em 0; display: flex; flex-wrap: wrap; gap: 0.2em 1em;
+                 font-size: 0.86em; color: var(--muted); }
+ul.shot-legend li { display: flex; align-items: center; gap: 0.35em; }
+table.shots { width: 100%; font-size: 0.92em; }
+table.shots th:first-child { white-space: nowrap; }
+svg.directions { width: 100%; max-width: 760px; height: auto; display: block; background: #fff; border-radius: 6px;
+                 box-shadow: 0 0 0 1px #d9e2dc; }
+svg.directions text { font: 13px system-ui, sans-serif; fill: var(--ink); }
+svg.directions text.team-name { font-weight: 700; }
+svg.directions text.what { text-anchor: end; fill: var(--muted); }
+details > summary { cursor: pointer; }
+details > summary h2 { display: inline; }
 )CSS";
 
 const char* const kPageScript = R"JS(

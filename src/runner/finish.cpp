@@ -17,6 +17,21 @@ void finish_run(TCore* core, const Finish_Steps& steps) {
     view = statistics_view(*core->sbe);
   }
   view.log = steps.log_counts;
+  // Live, the types are the ones our players were given and the ones
+  // identified for the opponents; a replay takes the game log's.
+  Player_Types live_types;
+  if (view.log == nullptr) {
+    live_types.present = true;
+    live_types.source = "our players' types as the server confirmed them; the opponents' as the coach identified them";
+    const int ours = core->info->side == side_left ? 0 : 1;
+    for (int u = 1; u <= figures::kCountPlayers; ++u) {
+      const int our_type = core->info->teammates[u].player_type;
+      const int their_type = core->follows_types() ? core->opponent_types.type_of(u) : -1;
+      if (our_type >= 0 && our_type < 64) live_types.played[ours][u - 1] = 1ull << our_type;
+      if (their_type >= 0 && their_type < 64) live_types.played[1 - ours][u - 1] = 1ull << their_type;
+    }
+    view.types = &live_types;
+  }
   const std::string folder = steps.folder;
   if (export_statistics(view, core, *core->info, steps.folder) && steps.page) {
     // In the working folder the page is named as it is.

@@ -219,7 +219,7 @@ std::vector<int> received_of(const std::vector<Export_Event>& events, Team_Side 
 
 void append_team(std::string* out, const char* name, size_t name_size, Team_Side side, int score,
                  const Team_Info& stats, const Player_Info* players, const std::vector<int>& received,
-                 const figures::Log_Counts* log) {
+                 const figures::Log_Counts* log, const Player_Types& types) {
   const int index = side == side_left ? 0 : 1;
   out->append("{\n      \"name\": ");
   text::append_json_string(out, name, strnlen(name, name_size));
@@ -243,6 +243,18 @@ void append_team(std::string* out, const char* name, size_t name_size, Team_Side
       append(out, ", \"%s\": %d", p.key,
              p.value == &Player_Info::get_received_passes_count ? received[static_cast<size_t>(u)]
                                                                  : (players[u].*p.value)());
+    // His types: "type" when he played one alone (null otherwise), "types"
+    // every one he played; after the statistics' own keys.
+    if (types.present && u <= figures::kCountPlayers) {
+      const std::vector<int> list = type_list(types.played[index][u - 1]);
+      if (list.size() == 1)
+        append(out, ", \"type\": %d", list[0]);
+      else
+        out->append(", \"type\": null");
+      out->append(", \"types\": [");
+      for (size_t i = 0; i < list.size(); ++i) append(out, "%s%d", i == 0 ? "" : ", ", list[i]);
+      out->push_back(']');
+    }
     // The game log's counts of the player, added after the statistics' own.
     if (log != nullptr && u <= figures::kCountPlayers)
       for (int c = 0; c < figures::kCounts; ++c)
@@ -327,6 +339,24 @@ std::string events_csv(const std::vector<Export_Event>& events) {
   return out;
 }
 
+Player_Types player_types(const Statistics_View& sbe) {
+  if (sbe.types != nullptr) return *sbe.types;
+  Player_Types types;
+  if (sbe.log == nullptr || !sbe.log->present) return types;
+  types.present = true;
+  types.source = "the game log's shows";
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < figures::kCountPlayers; ++i) types.played[side][i] = sbe.log->types[side][i];
+  return types;
+}
+
+std::vector<int> type_list(unsigned long long played) {
+  std::vector<int> list;
+  for (int id = 0; id < 64; ++id)
+    if ((played >> id & 1ull) != 0) list.push_back(id);
+  return list;
+}
+
 /* {"format": "kolvado-coach-statistics", "version": 1, "cycles": 6000, "events": 412,
  *  "pitch": {...}, "grid": {...}, "score": {"l": 2, "r": 1},
  *  "teams": {"ours": {"name", "side", "score", "counters", "figures", "players"}, "theirs": {...}}} */
@@ -359,13 +389,14 @@ std::string summary_json(const Statistics_View& sbe, const TConfig& config, cons
   // Our name as the server wrote it in the views, else the configured one.
   const bool named = info.our_team_name[0] != '\0';
   const std::vector<Export_Event> events = collect_events(sbe, info);
+  const Player_Types types = player_types(sbe);
   out.append("  \"teams\": {\n    \"ours\": ");
   append_team(&out, named ? info.our_team_name : config.team_name,
               named ? sizeof info.our_team_name : sizeof config.team_name, ours, info.our_score, *sbe.our_stats,
-              sbe.our_players, received_of(events, ours), sbe.log);
+              sbe.our_players, received_of(events, ours), sbe.log, types);
   out.append(",\n    \"theirs\": ");
   append_team(&out, info.their_team_name, sizeof info.their_team_name, theirs, info.their_score, *sbe.their_stats,
-              sbe.their_players, received_of(events, theirs), sbe.log);
+              sbe.their_players, received_of(events, theirs), sbe.log, types);
   out.append("\n  }\n}\n");
   return out;
 }

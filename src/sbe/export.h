@@ -36,6 +36,17 @@ struct Export_Event {
 // The header of events.csv, without the line end.
 extern const char* const kEventsHeader;
 
+// The player types both teams' players played, by field side ([0] the left
+// team, [1] the right one) and uniform number - 1: one bit per type id.
+// From a game log, every type a player showed after the first kick-off; live,
+// the types our players were given and the ones the coach identified for the
+// opponents (a player whose type is not known has none).
+struct Player_Types {
+  bool present = false;
+  unsigned long long played[2][figures::kCountPlayers] = {};
+  const char* source = "";  // how they were found, for the page
+};
+
 // The records an estimator kept, as the export reads them.
 struct Statistics_View {
   const Player_Info* our_players;  // kTeamEntries each
@@ -49,7 +60,15 @@ struct Statistics_View {
   // The counts read from a game log, when the match is one (null live):
   // added to the summary and the page.
   const figures::Log_Counts* log = nullptr;
+  // The players' types when the run knew them otherwise than from a game
+  // log (live); null: the log's, when there is one.
+  const Player_Types* types = nullptr;
 };
+// The types of the view: its own, else the game log's; none present when
+// neither knows them.
+Player_Types player_types(const Statistics_View& sbe);
+// The type ids in a set of them, lowest first.
+std::vector<int> type_list(unsigned long long played);
 Statistics_View statistics_view(const TSBE& sbe);
 Statistics_View statistics_view(const TSBE_Exact& sbe);
 

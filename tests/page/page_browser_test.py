@@ -147,9 +147,15 @@ CHECK_SCRIPT = """
 (function () {
   var r = {errors: window.__errors, drawn: document.body.getAttribute('data-drawn'), pwned: window.pwned || null,
            images: document.querySelectorAll('img').length, slices: 0, goals: {}, shots: {}, nodes: {}, links: {},
-           marks: {}, zero_size: 0, pitches: [], timeline: null, title: document.querySelector('h1').textContent};
+           marks: {}, zero_size: 0, pitches: [], timeline: null, title: document.querySelector('h1').textContent,
+           zones: [], shot_map: {}, bars: 0};
   function add(map, key) { map[key] = (map[key] || 0) + 1; }
   try {
+    // The picture of every pass is folded away; opened, it is measured too.
+    document.querySelectorAll('details').forEach(function (d) { d.open = true; });
+    document.querySelectorAll('svg.heat-map').forEach(function (svg) { r.zones.push(svg.querySelectorAll('.zone').length); });
+    document.querySelectorAll('svg.shot-map .shot').forEach(function (g) { add(r.shot_map, g.dataset.team); });
+    r.bars = document.querySelectorAll('svg.directions .bar').length;
     r.slices = document.querySelectorAll('svg.timeline .slice').length;
     document.querySelectorAll('svg.timeline .goal-mark').forEach(function (g) { add(r.goals, g.dataset.team); });
     document.querySelectorAll('svg.timeline .shot-mark').forEach(function (g) { add(r.shots, g.dataset.team); });
@@ -240,7 +246,16 @@ class Browser(unittest.TestCase):
         for key in ("slices", "marks", "shots", "goals", "nodes", "links"):
             self.assertEqual(report[key], want[key], key)
         self.assertEqual(report["zero_size"], 0)
-        self.assertEqual(len(report["pitches"]), 4)  # two pass networks, two ball-play pictures
+        # Two pass networks, two heat maps, the shot map, two ball-play pictures.
+        self.assertEqual(len(report["pitches"]), 7)
+        self.assertEqual(report["zones"], [24, 24])
+        self.assertEqual(report["bars"], 6)
+        all_shots = {}
+        for row in data["events"]:
+            e = dict(zip(data["event_fields"], row))
+            if e["type"].startswith("shot_") and e["x"] is not None:
+                all_shots[e["side"]] = all_shots.get(e["side"], 0) + 1
+        self.assertEqual(report["shot_map"], all_shots)
         for width, height in report["pitches"]:
             self.assertGreater(width, 300)
             self.assertAlmostEqual(width / height, (105 + 8) / (68 + 8), delta=0.05)
@@ -276,11 +291,11 @@ class Browser(unittest.TestCase):
 
     def test_screenshot_shows_the_pictures(self):
         shot = os.path.join(ARGS.work, "full.png")
-        taken = run_chromium("--window-size=1200,2400", "--screenshot=" + shot, "file://" + os.path.join(ARGS.work, "full.html"))
+        taken = run_chromium("--window-size=1200,3200", "--screenshot=" + shot, "file://" + os.path.join(ARGS.work, "full.html"))
         self.assertEqual(taken.returncode, 0, taken.stderr[-2000:])
         width, height, shares = colour_shares(shot, {"grass": (0x2f, 0x6b, 0x3a), "left": (0xd9, 0x9a, 0x00),
                                                      "right": (0xc9, 0x2a, 0x2a)})
-        self.assertEqual((width, height), (1200, 2400))
+        self.assertEqual((width, height), (1200, 3200))
         self.assertGreater(shares["grass"], 0.15)  # the pitches
         self.assertGreater(shares["left"], 0.005)  # the possession bar and the timeline
         self.assertGreater(shares["right"], 0.0005)

@@ -224,6 +224,110 @@ TEST(PageTables, OnePassCountWithItsDefinitionAndPlainLabels) {
   EXPECT_EQ(embedded_data(empty)["slices"].integer(), 1);
 }
 
+// The heat maps' zones, the shots' places and the passes' directions of
+// the fixture, worked out by hand.
+TEST(PagePictures, ZonesShotsAndDirectionsOfTheFixture) {
+  page::Match m = full_match();
+  const page::Zones left = page::zones_of(m, 0);
+  const page::Zones right = page::zones_of(m, 1);
+  EXPECT_EQ(left.total, 10);  // every kick: 7 passes (one open), a dribble, 2 shots
+  EXPECT_EQ(right.total, 4);
+  // 17.5 m x 17 m zones: (0, 0) opens zone (3, 2); (10, 10) too.
+  EXPECT_EQ(left.kicks[3][2], 4);
+  EXPECT_EQ(left.kicks[3][1], 1);  // (0, -10)
+  EXPECT_EQ(left.kicks[1][2], 2);  // (-20, 10), (-20, 0)
+  EXPECT_EQ(right.kicks[1][2], 3);  // the shots from (-30, 0), (-30, 5), (-20, 5)
+
+  struct Case {
+    int team;
+    size_t index;
+    double distance;
+    double angle;
+  };
+  const std::vector<page::Shot_Place> shots[2] = {page::shots_of(m, 0), page::shots_of(m, 1)};
+  ASSERT_EQ(shots[0].size(), 2u);
+  ASSERT_EQ(shots[1].size(), 3u);
+  for (const Case& c : std::vector<Case>{{0, 0, 12.5, 0.0},                 // the goal from (40, 0)
+                                         {0, 1, 23.0489, 12.5288},          // the miss from (30, 5)
+                                         {1, 0, 22.5, 0.0},                 // at the left goal: from (-30, 0)
+                                         {1, 2, 32.8824, 8.7462}}) {        // from (-20, 5)
+    EXPECT_NEAR(shots[c.team][c.index].distance, c.distance, 1e-3) << c.team << " " << c.index;
+    EXPECT_NEAR(shots[c.team][c.index].angle, c.angle, 1e-3) << c.team << " " << c.index;
+  }
+
+  // From the events: the passes that ended, 45 degrees exactly sideways.
+  page::Directions d = page::directions_of(m, 0);
+  EXPECT_FALSE(d.from_log);
+  EXPECT_EQ(std::vector<int>({d.forward, d.sideways, d.back}), std::vector<int>({2, 4, 0}));
+  d = page::directions_of(m, 1);
+  EXPECT_EQ(std::vector<int>({d.forward, d.sideways, d.back}), std::vector<int>({0, 1, 0}));
+  // From a game log: its counts, the same as the key figures'.
+  m.log.present = true;
+  m.log.team[1][figures::count_passes_forward] = 7;
+  m.log.team[1][figures::count_passes_back] = 3;
+  d = page::directions_of(m, 1);
+  EXPECT_TRUE(d.from_log);
+  EXPECT_EQ(std::vector<int>({d.forward, d.sideways, d.back}), std::vector<int>({7, 0, 3}));
+}
+
+// The pictures are SVG in the page itself: the heat maps, the shot map with
+// its table, the bars; the picture of every pass is folded away.
+TEST(PagePictures, DrawnInThePageWithoutTheScript) {
+  const std::string html = page::html(full_match());
+  auto count_of = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = html.find(what); at != std::string::npos; at = html.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count_of("<svg class=\"pitch heat-map\""), 2u);
+  EXPECT_EQ(count_of("<g class=\"zone\""), 48u);
+  EXPECT_NE(html.find("data-zone=\"3,2\" data-kicks=\"4\""), std::string::npos);
+  EXPECT_EQ(count_of("<svg class=\"pitch shot-map\""), 1u);
+  EXPECT_EQ(count_of("<g class=\"shot\" data-team=\"l\""), 2u);
+  EXPECT_EQ(count_of("<g class=\"shot\" data-team=\"r\""), 3u);
+  EXPECT_NE(html.find("Home No. 10, minute 53 (cycle 3500): missed; 23.0 m from the goal, 13° off its middle"),
+            std::string::npos);
+  EXPECT_EQ(count_of("<tr class=\"team-"), 5u);  // the shots' table
+  EXPECT_EQ(count_of("<g class=\"bar\""), 6u);
+  EXPECT_NE(html.find("data-team=\"l\" data-direction=\"sideways\" data-passes=\"4\""), std::string::npos);
+  const size_t play = html.find("<section id=\"ball-play\"><details>");
+  EXPECT_NE(play, std::string::npos);
+  EXPECT_LT(html.find("id=\"play-l\""), html.find("</details>", play));
+  // No shot, no kick: empty pictures and a table that says so.
+  const std::string empty = page::html(empty_match());
+  EXPECT_NE(empty.find("No shots."), std::string::npos);
+  EXPECT_NE(empty.find("data-kicks=\"0\""), std::string::npos);
+  EXPECT_EQ(empty.find("\"nan"), std::string::npos);
+  EXPECT_EQ(empty.find(">nan"), std::string::npos);
+}
+
+// The players' types: a column when they are known, every type a player
+// played; none when the run did not know them.
+TEST(PageTables, PlayersTypesColumn) {
+  page::Match m = full_match(page_fixture::kHostileLeft);
+  EXPECT_EQ(page::html(m).find("<th>Type</th>"), std::string::npos);
+  m.types.present = true;
+  m.types.source = "<b>the log</b>";
+  m.types.played[0][8] = (1ull << 3) | (1ull << 12);  // the left's No. 9 changed type
+  m.types.played[1][0] = 1ull;                         // the right's goalie: type 0
+  const std::string html = page::html(m);
+  size_t headers = 0;
+  for (size_t at = html.find("<th>Type</th>"); at != std::string::npos; at = html.find("<th>Type</th>", at + 1))
+    ++headers;
+  EXPECT_EQ(headers, 2u);
+  const size_t left = html.find("<table class=\"players team-l\">");
+  const size_t right = html.find("<table class=\"players team-r\">");
+  ASSERT_NE(left, std::string::npos);
+  ASSERT_NE(right, std::string::npos);
+  const size_t nine = html.find("<tr data-unum=\"9\">", left);
+  EXPECT_LT(html.find("<td class=\"types\" data-types=\"3, 12\">3, 12</td>", nine), html.find("</tr>", nine));
+  const size_t one = html.find("<tr data-unum=\"1\">", left);
+  EXPECT_LT(html.find("<td class=\"types\" data-types=\"\">–</td>", one), html.find("</tr>", one));
+  const size_t goalie = html.find("<tr data-unum=\"1\">", right);
+  EXPECT_LT(html.find("data-types=\"0\">0</td>", goalie), html.find("</tr>", goalie));
+  EXPECT_NE(html.find("from &lt;b&gt;the log&lt;/b&gt;."), std::string::npos);
+}
+
 TEST(PageEscaping, TeamNamesAreTextInTheHtmlAndStringsInTheData) {
   const page::Match m = full_match(page_fixture::kHostileLeft, page_fixture::kHostileRight);
   const std::string html = page::html(m);

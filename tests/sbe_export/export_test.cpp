@@ -25,6 +25,12 @@ std::string report_of(const TSBE& sbe) {
   return testing::internal::GetCapturedStdout();
 }
 
+std::vector<int> ints_of(const Json& array) {
+  std::vector<int> out;
+  for (const Json& item : array.items) out.push_back(item.integer());
+  return out;
+}
+
 std::string table_of(const Sbe_Scenario& s) { return events_csv(collect_events(*s.sbe, s.info)); }
 
 // A fresh empty folder, removed with what it holds.
@@ -242,6 +248,50 @@ TEST(Summary, NothingSeenGivesZerosNullFiguresAndAnEmptyTable) {
   EXPECT_EQ(summary["teams"]["theirs"]["name"].text, "");
   EXPECT_EQ(summary["teams"]["theirs"]["side"].text, "l");
   EXPECT_EQ(table_of(s), std::string(kEventsHeader) + "\n");
+}
+
+// The players' types: none without a game log or the run's own; from a log
+// every type a player showed ("type" only when he showed one alone); the
+// run's own types before the log's. The keys come after the other keys.
+TEST(Summary, PlayerTypesFromTheLogOrTheRun) {
+  Sbe_Scenario s(side_right);  // ours on the right: [1] in the log's arrays
+  Statistics_View view = statistics_view(*s.sbe);
+  const Json none = parse_json(summary_json(view, s.config, s.info, 0));
+  EXPECT_FALSE(none["teams"]["ours"]["players"][0].has("types"));
+  EXPECT_FALSE(none["teams"]["ours"]["players"][0].has("type"));
+
+  figures::Log_Counts log;
+  log.present = true;
+  log.types[1][0] = 1u << 4;                  // our No. 1: type 4
+  log.types[1][6] = (1u << 2) | (1u << 17);   // our No. 7: changed between 2 and 17
+  log.types[0][10] = 1u << 0;                 // their No. 11: the default type
+  view.log = &log;
+  const std::string text = summary_json(view, s.config, s.info, 0);
+  const Json summary = parse_json(text);
+  const Json& ours = summary["teams"]["ours"]["players"];
+  const Json& theirs = summary["teams"]["theirs"]["players"];
+  EXPECT_EQ(ours[0]["type"].integer(), 4);
+  EXPECT_EQ(ints_of(ours[0]["types"]), std::vector<int>({4}));
+  EXPECT_TRUE(ours[6].has("type"));
+  EXPECT_EQ(ours[6]["type"].kind, Json::null_value);
+  EXPECT_EQ(ints_of(ours[6]["types"]), std::vector<int>({2, 17}));
+  EXPECT_EQ(ours[1]["type"].kind, Json::null_value);
+  EXPECT_TRUE(ours[1]["types"].items.empty());
+  EXPECT_EQ(theirs[10]["type"].integer(), 0);
+  // After the statistics' own keys, before the log's counts.
+  const size_t at = text.find("\"type\": 4");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_LT(text.rfind("\"received_passes\"", at), at);
+  EXPECT_GT(text.find("\"tackles\"", at), at);
+
+  // The run's own types (live) stand for the log's.
+  Player_Types live;
+  live.present = true;
+  live.played[1][0] = 1ull << 9;
+  view.types = &live;
+  const Json own = parse_json(summary_json(view, s.config, s.info, 0));
+  EXPECT_EQ(own["teams"]["ours"]["players"][0]["type"].integer(), 9);
+  EXPECT_TRUE(own["teams"]["ours"]["players"][6]["types"].items.empty());
 }
 
 TEST(Summary, AnyTeamNameGivesValidJson) {
