@@ -29,6 +29,8 @@ const char* const kIndexFiles[] = {"index.csv", "teams.csv", "index.html", "team
 // The index's temporary names: this prefix, the runner's process id, a dot
 // and the file's name.
 const char kIndexTemporary[] = ".coach-log-";
+// The team pages of the index, one file each.
+const char kTeamsFolder[] = "teams";
 const size_t kResultFileCount = sizeof kResultFiles / sizeof kResultFiles[0];
 const size_t kIndexFileCount = sizeof kIndexFiles / sizeof kIndexFiles[0];
 
@@ -48,6 +50,11 @@ std::string pooled_roles_name(const std::string& team) {
 
 bool reserved_name(const std::string& name) {
   if (name == kLockFile) return true;
+  // The team pages' folder, and its temporary and earlier forms.
+  if (name == kTeamsFolder) return true;
+  if (name.compare(0, std::strlen(kIndexTemporary), kIndexTemporary) == 0 &&
+      (name.find(std::string(".") + kTeamsFolder) != std::string::npos))
+    return true;
   // The pooled roles files, of any team.
   if (name.size() >= 11 && name.compare(0, 6, "roles_") == 0 && name.compare(name.size() - 5, 5, ".conf") == 0)
     return true;

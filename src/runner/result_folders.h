@@ -42,6 +42,8 @@ extern const size_t kIndexFileCount;
 // The index's temporary names: this prefix, the runner's process id, a dot
 // and the file's name.
 extern const char kIndexTemporary[];
+// The folder of the index's team pages (tournament::team_pages).
+extern const char kTeamsFolder[];
 
 // A name the output folder keeps for the run's own files: no result folder
 // takes it.
