@@ -564,9 +564,11 @@ std::string number(double value, int decimals) {
 // The pitch in the team's view (attacking to the right), in metres from its
 // own goal line and its left touchline, as SVG in a viewBox of
 // -2 -2 109 72.
-std::string pitch_svg() {
-  return "<rect x=\"-2\" y=\"-2\" width=\"109\" height=\"72\" fill=\"#3a7d44\"/>"
-         "<g fill=\"none\" stroke=\"#e9f5ec\" stroke-width=\"0.35\">"
+// On grass, or pale (for a map shaded in the team's colour).
+std::string pitch_svg(bool pale = false) {
+  return std::string("<rect x=\"-2\" y=\"-2\" width=\"109\" height=\"72\" fill=\"") +
+         (pale ? "#f3f5f2" : "#3a7d44") + "\"/>" + "<g fill=\"none\" stroke=\"" + (pale ? "#7d8a81" : "#e9f5ec") +
+         "\" stroke-width=\"0.35\">"
          "<rect x=\"0\" y=\"0\" width=\"105\" height=\"68\"/><line x1=\"52.5\" y1=\"0\" x2=\"52.5\" y2=\"68\"/>"
          "<circle cx=\"52.5\" cy=\"34\" r=\"9.15\"/><rect x=\"0\" y=\"13.84\" width=\"16.5\" height=\"40.32\"/>"
          "<rect x=\"88.5\" y=\"13.84\" width=\"16.5\" height=\"40.32\"/></g>";
@@ -582,21 +584,22 @@ std::string heat_map_svg(const int (&zones)[figures::kZones], const figures::Tea
   }
   const double w = 105.0 / figures::kZoneColumns, h = 68.0 / figures::kZoneRows;
   std::string out = "<svg class=\"pitch\" id=\"heat-map\" viewBox=\"-2 -2 109 72\" role=\"img\" "
-                    "aria-label=\"heat map\">" + pitch_svg();
+                    "aria-label=\"heat map\">" + pitch_svg(true);
   for (int z = 0; z < figures::kZones; ++z) {
     const int row = z / figures::kZoneColumns, column = z % figures::kZoneColumns;
     const double x = column * w, y = row * h;
     const double strength = most > 0 ? static_cast<double>(zones[z]) / most : 0;
     out += "<rect x=\"" + number(x, 2) + "\" y=\"" + number(y, 2) + "\" width=\"" + number(w, 2) + "\" height=\"" +
-           number(h, 2) + "\" fill=\"" + colour.bright + "\" fill-opacity=\"" + number(0.88 * strength, 3) +
+           number(h, 2) + "\" fill=\"" + colour.deep + "\" fill-opacity=\"" + number(0.9 * strength, 3) +
            "\"><title>" + std::to_string(zones[z]) + " cycles</title></rect>";
-    if (total > 0 && zones[z] > 0)
+    // A share written where it rounds to 1% or more, light on the darker half.
+    if (total > 0 && 200 * zones[z] >= total)
       out += "<text x=\"" + number(x + w / 2, 2) + "\" y=\"" + number(y + h / 2 + 1.1, 2) +
-             "\" text-anchor=\"middle\" font-size=\"3\" fill=\"#fff\" stroke=\"#1d2b22\" stroke-width=\"0.25\" "
-             "paint-order=\"stroke\">" + number(100.0 * zones[z] / total, 0) + "%</text>";
+             "\" text-anchor=\"middle\" font-size=\"3\" fill=\"" + (strength > 0.5 ? "#fff" : "#1d2b22") + "\">" +
+             number(100.0 * zones[z] / total, 0) + "%</text>";
   }
-  out += "<path d=\"M 92 -0.9 L 101 -0.9\" stroke=\"#fff\" stroke-width=\"0.5\"/><path d=\"M 101 -1.8 L 103 -0.9 L 101 0 "
-         "Z\" fill=\"#fff\"/>";
+  out += "<path d=\"M 92 -0.9 L 101 -0.9\" stroke=\"#1d2b22\" stroke-width=\"0.5\"/><path d=\"M 101 -1.8 L 103 -0.9 "
+         "L 101 0 Z\" fill=\"#1d2b22\"/>";
   return out + "</svg>";
 }
 
@@ -648,17 +651,17 @@ struct Chart_Series {
 std::string match_chart_svg(const std::vector<Chart_Series>& series, const std::vector<std::string>& labels,
                             const figures::Team_Colour& colour) {
   const int matches = static_cast<int>(labels.size());
-  const double slot = 34, left = 120, panel = 62;
+  const double slot = 56, left = 130, panel = 70;
   const double width = left + slot * std::max(matches, 1) + 10;
   const double height = panel * static_cast<double>(series.size()) + 22;
   std::string out = "<svg id=\"match-chart\" viewBox=\"0 0 " + number(width, 0) + " " + number(height, 0) +
                     "\" width=\"" + number(width, 0) + "\" height=\"" + number(height, 0) +
-                    "\" role=\"img\" aria-label=\"figures per match\" font-size=\"11\">";
+                    "\" role=\"img\" aria-label=\"figures per match\" font-size=\"13\">";
   for (size_t s = 0; s < series.size(); ++s) {
     const double top = static_cast<double>(s) * panel + 4, base = top + panel - 14;
     double most = 0;
     for (const double v : series[s].values) most = std::max(most, v);
-    out += "<text x=\"4\" y=\"" + number(base - 18, 1) + "\" fill=\"#1d2b22\" font-weight=\"bold\">" +
+    out += "<text x=\"4\" y=\"" + number(base - 12, 1) + "\" fill=\"#1d2b22\" font-weight=\"bold\">" +
            html(series[s].title) + "</text>";
     out += "<line x1=\"" + number(left - 4, 1) + "\" y1=\"" + number(base, 1) + "\" x2=\"" + number(width - 6, 1) +
            "\" y2=\"" + number(base, 1) + "\" stroke=\"#9aa59e\" stroke-width=\"1\"/>";
@@ -670,7 +673,7 @@ std::string match_chart_svg(const std::vector<Chart_Series>& series, const std::
                "\" text-anchor=\"middle\" fill=\"#8a948d\">cut</text>";
         continue;
       }
-      const double h = most > 0 ? (panel - 32) * v / most : 0;
+      const double h = most > 0 ? (panel - 34) * v / most : 0;
       out += "<rect x=\"" + number(x + 5, 1) + "\" y=\"" + number(base - h, 1) + "\" width=\"" + number(slot - 10, 1) +
              "\" height=\"" + number(h, 1) + "\" fill=\"" + colour.deep + "\"/>";
       out += "<text x=\"" + number(x + slot / 2, 1) + "\" y=\"" + number(base - h - 3, 1) +
@@ -696,7 +699,7 @@ const char kTeamPageStyle[] =
     ".pictures { display: flex; flex-wrap: wrap; gap: 1.5em; }\nfigure { margin: 0; }\n"
     "svg.pitch { width: 540px; height: auto; display: block; }\n"
     "figcaption { font-size: 0.88em; color: #56655c; max-width: 540px; }\n"
-    ".record { font-size: 1.15em; }\ntr.cut td { color: #8a948d; }\n</style>\n</head>\n<body>\n";
+    ".wide { overflow-x: auto; }\n.record { font-size: 1.15em; }\ntr.cut td { color: #8a948d; }\n</style>\n</head>\n<body>\n";
 
 std::string table_html(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows,
                        const std::vector<std::string>& links, const std::vector<bool>& cut) {
@@ -820,8 +823,8 @@ std::string team_page(const std::string& team, const Team_Record& record, const 
     player_rows.push_back(cells);
   }
   out += "<h2>Players</h2>\n<p class=\"note\">Totals over the team's whole matches with a game log (as players.csv); "
-         "types: the player types each played.</p>\n" +
-         table_html(header, player_rows, {}, {});
+         "types: the player types each played.</p>\n<div class=\"wide\">" +
+         table_html(header, player_rows, {}, {}) + "</div>\n";
   out += "<dl class=\"note\">";
   for (const figures::Count_Name& c : figures::kCountNames)
     if (c.per_player) out += std::string("<dt>") + c.name + "</dt><dd>" + html(c.definition) + "</dd>";
