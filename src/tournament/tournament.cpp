@@ -789,8 +789,9 @@ std::string team_page(const std::string& team, const Team_Record& record, const 
   out += "<p class=\"record\" id=\"record\">" + std::to_string(record.played) + " played: " +
          std::to_string(record.wins) + " won, " + std::to_string(record.draws) + " drawn, " +
          std::to_string(record.losses) + " lost; goals " + std::to_string(record.goals_for) + ":" +
-         std::to_string(record.goals_against) + "; possession " +
-         possession_percent(record.sums.possession_cycles, record.possession_against) + "% pooled over its cycles";
+         std::to_string(record.goals_against);
+  const std::string pooled = possession_percent(record.sums.possession_cycles, record.possession_against);
+  out += pooled.empty() ? "; no possession in its whole matches" : "; possession " + pooled + "% pooled over its cycles";
   if (record.incomplete > 0)
     out += "; " + std::to_string(record.incomplete) + (record.incomplete == 1 ? " match" : " matches") +
            " cut short, counted apart";
