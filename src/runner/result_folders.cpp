@@ -164,10 +164,31 @@ int take_output_folder(const std::string& out) {
     closedir(dir);
     for (const std::string& path : left) {
       struct stat info;
-      if (lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) unlink(path.c_str());
+      if (lstat(path.c_str(), &info) != 0) continue;
+      // The earlier team pages go with the earlier index.
+      if (S_ISDIR(info.st_mode))
+        remove_team_pages(path);
+      else
+        unlink(path.c_str());
     }
   }
   return 0;
+}
+
+void remove_team_pages(const std::string& folder) {
+  // A link in its place is not followed: the pages it leads to are no one's here.
+  struct stat info;
+  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".html") == 0) names.push_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : names) unlink((folder + "/" + name).c_str());
+  rmdir(folder.c_str());
 }
 
 }  // namespace runner

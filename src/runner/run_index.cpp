@@ -1,7 +1,6 @@
 // The tournament index of the offline run.
 #include "runner/run_index.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,21 +106,8 @@ bool write_index(const std::string& out, const std::vector<Match_Job>& jobs, con
   // index that cannot be written leaves no team pages either.
   const std::string teams = out + "/" + kTeamsFolder;
   const std::string new_teams = out + "/" + kIndexTemporary + std::to_string(getpid()) + "." + kTeamsFolder;
-  auto remove_folder = [](const std::string& folder) {
-    if (DIR* dir = opendir(folder.c_str())) {
-      std::vector<std::string> names;
-      while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        // Only the pages this program writes: a file of the user's stays, and so does the folder.
-        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".html") == 0) names.push_back(name);
-      }
-      closedir(dir);
-      for (const std::string& name : names) unlink((folder + "/" + name).c_str());
-      rmdir(folder.c_str());
-    }
-  };
-  remove_folder(new_teams);
-  remove_folder(teams);
+  remove_team_pages(new_teams);
+  remove_team_pages(teams);
   struct stat info;
   if (lstat(teams.c_str(), &info) == 0) {
     *problem = "cannot write " + teams + ": something else is in its place (no index written)";
@@ -135,7 +121,7 @@ bool write_index(const std::string& out, const std::vector<Match_Job>& jobs, con
     std::string error;
     if (!write_new_file(new_teams + "/" + page.file, page.html, &error)) {
       *problem = "cannot write " + teams + "/" + page.file + ": " + error + " (no index written)";
-      remove_folder(new_teams);
+      remove_team_pages(new_teams);
       return false;
     }
   }
@@ -147,8 +133,8 @@ bool write_index(const std::string& out, const std::vector<Match_Job>& jobs, con
     temporary.push_back(out + "/" + kIndexTemporary + std::to_string(getpid()) + "." + kIndexFiles[i]);
   auto remove_all = [&](size_t placed) {
     for (size_t i = 0; i < count; ++i) unlink((i < placed ? out + "/" + kIndexFiles[i] : temporary[i]).c_str());
-    remove_folder(new_teams);
-    remove_folder(teams);
+    remove_team_pages(new_teams);
+    remove_team_pages(teams);
   };
   for (size_t i = 0; i < count; ++i) {
     std::string error;
