@@ -425,7 +425,8 @@ std::string index_html(const std::vector<Match_Row>& rows) {
          "played to someone, whoever got it), completed when a teammate got it; possession is the share of the "
          "cycles in which one team alone had the ball. A team's possession pools the cycles of all its matches "
          "(possession); possession_mean is the mean of its matches' shares. A log that ends before the end of its "
-         "match is marked incomplete and left out of the team table (counted in its incomplete column). A team's name leads to its page.</p>\n";
+         "match is marked incomplete and left out of the team table (counted in its incomplete column). A "
+         "team's name leads to its page.</p>\n";
   // The filter: every team of the read matches, in name order.
   out += "<p><label>Team: <select id=\"team-filter\"><option value=\"\">all teams</option>";
   for (const auto& team : team_records(rows))
@@ -838,7 +839,8 @@ std::string team_page(const std::string& team, const Team_Record& record, const 
 std::vector<Team_Page> team_pages(const std::vector<Match_Row>& rows) {
   std::vector<Team_Page> pages;
   const std::map<std::string, std::string> files = team_files(rows);
-  for (const auto& team : team_records(rows)) pages.push_back({team.first, files.at(team.first), team_page(team.first, team.second, rows)});
+  for (const auto& team : team_records(rows))
+    pages.push_back({team.first, files.at(team.first), team_page(team.first, team.second, rows)});
   return pages;
 }
 
