@@ -71,12 +71,41 @@ inline constexpr Count_Name kCountNames[kCounts] = {
 
 const int kCountPlayers = 11;
 
+// The zones of a team's heat map: the pitch in kZoneColumns along its length
+// by kZoneRows across, seen with the team attacking to the right (for the
+// right-hand team both x and y turned over), column 0 at its own goal line,
+// row 0 at the monitor's top for the left-hand team. Zone of a point:
+// zone_of(x, y) in the global frame of the server.
+const int kZoneColumns = 12;
+const int kZoneRows = 8;
+const int kZones = kZoneColumns * kZoneRows;
+
+// The zone (row * kZoneColumns + column) of the ball at (x, y) in the
+// server's global frame for the team on side (0 left, 1 right); a point
+// off the pitch falls in the nearest zone.
+inline int zone_of(double x, double y, int side) {
+  if (side != 0) {
+    x = -x;
+    y = -y;
+  }
+  int column = static_cast<int>((x + 52.5) / (105.0 / kZoneColumns));
+  int row = static_cast<int>((y + 34.0) / (68.0 / kZoneRows));
+  if (!(column >= 0)) column = 0;  // also a NaN
+  if (column >= kZoneColumns) column = kZoneColumns - 1;
+  if (!(row >= 0)) row = 0;
+  if (row >= kZoneRows) row = kZoneRows - 1;
+  return row * kZoneColumns + column;
+}
+
 struct Log_Counts {
   bool present = false;  // filled from a game log (a live run has none)
   int team[2][kCounts] = {};
   int player[2][kCountPlayers][kCounts] = {};
   // The player types each player played, one bit per type id (0 to 31).
   unsigned types[2][kCountPlayers] = {};
+  // Each team's cycles with the ball (as possession counts them) by zone of
+  // the ball (zone_of): its heat map.
+  int zones[2][kZones] = {};
 };
 
 }  // namespace figures

@@ -503,6 +503,7 @@ void Log_Truth::show(const Game_Log_Reader& reader) {
       add_count(handler, 0, x < -17.5   ? figures::count_possession_own_third
                         : x > 17.5 ? figures::count_possession_final_third
                                    : figures::count_possession_middle_third);
+      ++counts_.zones[handler][figures::zone_of(s.ball_x, s.ball_y, handler)];
     }
     // The ball at a player of a team in the opponents' penalty area, not so
     // the cycle before: an entry.

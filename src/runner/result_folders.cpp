@@ -30,6 +30,8 @@ const char* const kIndexFiles[] = {"index.csv", "teams.csv", "index.html", "team
 // The index's temporary names: this prefix, the runner's process id, a dot
 // and the file's name.
 const char kIndexTemporary[] = ".coach-log-";
+// The team pages of the index, one file each.
+const char kTeamsFolder[] = "teams";
 const size_t kResultFileCount = sizeof kResultFiles / sizeof kResultFiles[0];
 const size_t kIndexFileCount = sizeof kIndexFiles / sizeof kIndexFiles[0];
 
@@ -49,6 +51,11 @@ std::string pooled_roles_name(const std::string& team) {
 
 bool reserved_name(const std::string& name) {
   if (name == kLockFile) return true;
+  // The team pages' folder, and its temporary and earlier forms.
+  if (name == kTeamsFolder) return true;
+  if (name.compare(0, std::strlen(kIndexTemporary), kIndexTemporary) == 0 &&
+      (name.find(std::string(".") + kTeamsFolder) != std::string::npos))
+    return true;
   // The pooled roles files, of any team.
   if (name.size() >= 11 && name.compare(0, 6, "roles_") == 0 && name.compare(name.size() - 5, 5, ".conf") == 0)
     return true;
@@ -158,10 +165,31 @@ int take_output_folder(const std::string& out) {
     closedir(dir);
     for (const std::string& path : left) {
       struct stat info;
-      if (lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) unlink(path.c_str());
+      if (lstat(path.c_str(), &info) != 0) continue;
+      // The earlier team pages go with the earlier index.
+      if (S_ISDIR(info.st_mode))
+        remove_team_pages(path);
+      else
+        unlink(path.c_str());
     }
   }
   return 0;
+}
+
+void remove_team_pages(const std::string& folder) {
+  // A link in its place is not followed: the pages it leads to are no one's here.
+  struct stat info;
+  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".html") == 0) names.push_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : names) unlink((folder + "/" + name).c_str());
+  rmdir(folder.c_str());
 }
 
 }  // namespace runner

@@ -42,6 +42,11 @@ extern const size_t kIndexFileCount;
 // The index's temporary names: this prefix, the runner's process id, a dot
 // and the file's name.
 extern const char kIndexTemporary[];
+// The folder of the index's team pages (tournament::team_pages).
+extern const char kTeamsFolder[];
+// Removes the team pages (the .html files) of folder, and the folder when
+// nothing else is left in it: a file of the user's stays, and so does it.
+void remove_team_pages(const std::string& folder);
 
 // A name the output folder keeps for the run's own files: no result folder
 // takes it.

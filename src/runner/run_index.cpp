@@ -1,9 +1,12 @@
 // The tournament index of the offline run.
 #include "runner/run_index.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -31,6 +34,25 @@ tournament::Match_Row index_figures(const Statistics_View& view, const TInfo& in
       for (int c = 0; c < figures::kCounts; ++c) team.counts[c] = view.log->team[t][c];
   }
   if (view.log != nullptr) row.log = *view.log;
+  // The pass network: completed passes player to player, and where each
+  // player passed or received the ball, seen with his team attacking right.
+  auto place = [](const TPoint& p, int t, int* x_sum, int* y_sum, int* touches) {
+    const double x = t == 0 ? p.x : -p.x, y = t == 0 ? p.y : -p.y;
+    *x_sum += static_cast<int>(std::lround(std::min(std::max(x + 52.5, 0.0), 105.0) * 10));
+    *y_sum += static_cast<int>(std::lround(std::min(std::max(y + 34.0, 0.0), 68.0) * 10));
+    ++*touches;
+  };
+  for (const Export_Event& e : events) {
+    if (std::strcmp(e.type, "pass") != 0 || !e.success || !e.has_second || e.side2 != e.side1) continue;
+    if (e.unum1 < 1 || e.unum1 > figures::kCountPlayers || e.unum2 < 1 || e.unum2 > figures::kCountPlayers ||
+        e.unum1 == e.unum2)
+      continue;
+    const int t = e.side1 == side_left ? 0 : 1;
+    tournament::Pass_Network& net = row.network[t];
+    ++net.links[e.unum1 - 1][e.unum2 - 1];
+    place(e.start, t, &net.x_sum[e.unum1 - 1], &net.y_sum[e.unum1 - 1], &net.touches[e.unum1 - 1]);
+    if (e.ended) place(e.end, t, &net.x_sum[e.unum2 - 1], &net.y_sum[e.unum2 - 1], &net.touches[e.unum2 - 1]);
+  }
   return row;
 }
 
@@ -78,6 +100,31 @@ bool write_index(const std::string& out, const std::vector<Match_Job>& jobs, con
                                tournament::index_html(rows),        tournament::team_matches_csv(rows),
                                tournament::players_csv(rows)};
   static_assert(sizeof texts / sizeof texts[0] == 5, "one text for each file of the index");
+  const std::vector<tournament::Team_Page> pages = tournament::team_pages(rows);
+  // The team pages go into a folder of this run's own, put in the place of
+  // teams/ with the index files; the earlier teams/ is removed first, so an
+  // index that cannot be written leaves no team pages either.
+  const std::string teams = out + "/" + kTeamsFolder;
+  const std::string new_teams = out + "/" + kIndexTemporary + std::to_string(getpid()) + "." + kTeamsFolder;
+  remove_team_pages(new_teams);
+  remove_team_pages(teams);
+  struct stat info;
+  if (lstat(teams.c_str(), &info) == 0) {
+    *problem = "cannot write " + teams + ": something else is in its place (no index written)";
+    return false;
+  }
+  if (mkdir(new_teams.c_str(), 0777) != 0) {
+    *problem = "cannot write " + teams + ": " + std::strerror(errno) + " (no index written)";
+    return false;
+  }
+  for (const tournament::Team_Page& page : pages) {
+    std::string error;
+    if (!write_new_file(new_teams + "/" + page.file, page.html, &error)) {
+      *problem = "cannot write " + teams + "/" + page.file + ": " + error + " (no index written)";
+      remove_team_pages(new_teams);
+      return false;
+    }
+  }
   // All three under names of this run's own, then each put in its place:
   // the folder holds the whole new index or, when that fails, none.
   const size_t count = kIndexFileCount;
@@ -86,6 +133,8 @@ bool write_index(const std::string& out, const std::vector<Match_Job>& jobs, con
     temporary.push_back(out + "/" + kIndexTemporary + std::to_string(getpid()) + "." + kIndexFiles[i]);
   auto remove_all = [&](size_t placed) {
     for (size_t i = 0; i < count; ++i) unlink((i < placed ? out + "/" + kIndexFiles[i] : temporary[i]).c_str());
+    remove_team_pages(new_teams);
+    remove_team_pages(teams);
   };
   for (size_t i = 0; i < count; ++i) {
     std::string error;
@@ -94,6 +143,11 @@ bool write_index(const std::string& out, const std::vector<Match_Job>& jobs, con
       remove_all(0);
       return false;
     }
+  }
+  if (std::rename(new_teams.c_str(), teams.c_str()) != 0) {
+    *problem = "cannot write " + teams + ": " + std::strerror(errno) + " (no index written)";
+    remove_all(0);
+    return false;
   }
   for (size_t i = 0; i < count; ++i) {
     if (std::rename(temporary[i].c_str(), (out + "/" + kIndexFiles[i]).c_str()) != 0) {

@@ -7,6 +7,7 @@ the counts coach --log writes (team_matches.csv).
   log_counts.py MATCH.rcg OUT_DIR  compares with OUT_DIR/team_matches.csv; status 1 on a difference
 """
 import csv
+import gzip
 import math
 import re
 import sys
@@ -34,7 +35,8 @@ def count(path):
     prev = None  # the previous show's players: (state, counters)
     open_tackles = [[0] * 12 for _ in range(2)]
     prev_cycle, entry_side = None, -1
-    for line in open(path, errors="replace"):
+    opener = gzip.open if path.endswith(".gz") else open
+    for line in opener(path, "rt", errors="replace"):
         if line.startswith("(server_param"):
             ball_size, size, margin = param(line, "ball_size"), param(line, "player_size"), param(line, "kickable_margin")
         elif line.startswith("(player_type"):

@@ -727,4 +727,63 @@ TEST_F(Log_Runner, OutOfMemoryFailsTheMatchWithALine) {
   EXPECT_GT(read, 0) << "no limit left a match all it needs";
 }
 
+// The team pages come and go with the index: a log named teams gets
+// another folder, a later run's pages replace the earlier ones, a user's
+// file in teams/ stays (and then no index is written), a link in its
+// place goes but not what it leads to, and an index that cannot be
+// written leaves no team pages.
+TEST_F(Log_Runner, TheTeamPagesComeAndGoWithTheIndex) {
+  log_fixture::write_plain(dir, "teams.rcg", match);
+  const std::vector<std::string> args = {"--log", "teams.rcg", "--team", "Home", "-o", "out", "--no-page"};
+  const Runner_Result first = coach_log(dir, args);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_TRUE(exists(dir + "/out/teams-2/summary.json"));
+  EXPECT_TRUE(exists(dir + "/out/teams/Home.html"));
+  EXPECT_TRUE(exists(dir + "/out/teams/Away.html"));
+  EXPECT_TRUE(contains(log_fixture::read_file(dir + "/out/index.html"), "<a href=\"teams/Home.html\">Home</a>"));
+  EXPECT_TRUE(contains(log_fixture::read_file(dir + "/out/teams/Home.html"), "../teams-2/"));
+
+  // An earlier run's page of a team no longer there goes.
+  log_fixture::write_plain(dir + "/out/teams", "Gone.html", "old");
+  ASSERT_EQ(coach_log(dir, args).status, 0);
+  EXPECT_FALSE(exists(dir + "/out/teams/Gone.html"));
+  EXPECT_TRUE(exists(dir + "/out/teams/Home.html"));
+
+  // A file of the user's in teams/ stays, and the index is not written.
+  log_fixture::write_plain(dir + "/out/teams", "notes.txt", "mine");
+  const Runner_Result kept = coach_log(dir, args);
+  EXPECT_EQ(kept.status, 1) << kept.err;
+  EXPECT_TRUE(contains(kept.err, "cannot write " + dir + "/out/teams: ")) << kept.err;
+  EXPECT_EQ(log_fixture::read_file(dir + "/out/teams/notes.txt"), "mine");
+  EXPECT_FALSE(exists(dir + "/out/index.html"));
+  EXPECT_FALSE(exists(dir + "/out/teams/Home.html"));
+  ASSERT_EQ(unlink((dir + "/out/teams/notes.txt").c_str()), 0);
+
+  // A link in the place of teams/ goes as an earlier index file would; what
+  // it leads to is not touched.
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "/elsewhere' && rmdir '" + dir + "/out/teams' 2>/dev/null; true").c_str()),
+            0);
+  log_fixture::write_plain(dir + "/elsewhere", "Home.html", "theirs");
+  ASSERT_EQ(symlink((dir + "/elsewhere").c_str(), (dir + "/out/teams").c_str()), 0);
+  const Runner_Result linked = coach_log(dir, args);
+  EXPECT_EQ(linked.status, 0) << linked.err;
+  EXPECT_EQ(log_fixture::read_file(dir + "/elsewhere/Home.html"), "theirs");
+  struct stat info;
+  ASSERT_EQ(lstat((dir + "/out/teams").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_TRUE(contains(log_fixture::read_file(dir + "/out/teams/Home.html"), "<h1>"));
+
+  // index.html blocked by a folder: neither the index nor the team pages.
+  ASSERT_EQ(unlink((dir + "/out/index.html").c_str()), 0);
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "/out/index.html/m'").c_str()), 0);
+  const Runner_Result blocked = coach_log(dir, args);
+  EXPECT_EQ(blocked.status, 1) << blocked.err;
+  EXPECT_FALSE(exists(dir + "/out/teams"));
+  EXPECT_FALSE(exists(dir + "/out/index.csv"));
+  ASSERT_EQ(std::system(("rm -r '" + dir + "/out/index.html'").c_str()), 0);
+  ASSERT_EQ(coach_log(dir, args).status, 0);
+  EXPECT_TRUE(exists(dir + "/out/teams/Home.html"));
+}
+
 }  // namespace
+

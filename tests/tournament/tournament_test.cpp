@@ -2,9 +2,14 @@
 // two tables (CSV quoting, a team's record over its matches) and the page.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cctype>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "figures/team_colour.h"
 #include "text/escape.h"
 #include "tournament/tournament.h"
 
@@ -180,6 +185,165 @@ TEST(Tournament, AMissingLogsRowLinksNowhere) {
   EXPECT_EQ(page.find("href=\"/\""), std::string::npos) << page;
   EXPECT_EQ(page.find("<a href"), std::string::npos) << page;
   EXPECT_NE(page.find("<tr class=\"failed\"><td>/logs/gone.rcg</td><td></td>"), std::string::npos) << page;
+}
+
+// A log cut short: its row says so in the index, has no result, and stays
+// out of the records, the player totals and the team page's pictures,
+// counted beside them.
+TEST(Tournament, ACutLogIsCountedBesideTheRecords) {
+  Match_Row whole = match("whole", team("Home", 2, 100, 80, 3000), team("Away", 1, 50, 25, 1000));
+  Match_Row cut = match("cut", team("Home", 0, 9, 5, 200), team("Away", 3, 7, 4, 100));
+  cut.complete = false;
+  cut.cycles = 1234;
+  cut.incomplete = "cut short: the log ends at cycle 1234 (line 99) before the end of the match";
+  for (Match_Row* row : {&whole, &cut}) {
+    row->log.present = true;
+    row->log.types[0][0] = 1u << 3;
+    row->log.player[0][0][figures::count_tackles] = row == &whole ? 4 : 40;
+    row->log.zones[0][5] = row == &whole ? 10 : 1000;
+    row->network[0].links[0][1] = row == &whole ? 2 : 200;
+    row->network[0].touches[0] = row->network[0].touches[1] = 1;
+  }
+  const std::vector<Match_Row> rows = {whole, cut};
+
+  const std::vector<std::string> index = lines(tournament::index_csv(rows));
+  ASSERT_EQ(index.size(), 3u);
+  EXPECT_NE(index[1].find(",1,"), std::string::npos);
+  EXPECT_EQ(index[2].substr(index[2].size() - cut.incomplete.size() - 3), ",0," + cut.incomplete) << index[2];
+
+  const std::vector<std::string> teams = lines(tournament::teams_csv(rows));
+  ASSERT_EQ(teams.size(), 3u);
+  // Away: one loss; Home: one win; each with its cut match beside.
+  EXPECT_EQ(teams[1].substr(0, 19), "Away,1,0,0,1,1,2,50");
+  EXPECT_EQ(teams[1].substr(teams[1].size() - 2), ",1");
+  EXPECT_EQ(teams[2].substr(0, 20), "Home,1,1,0,0,2,1,100");
+  EXPECT_EQ(teams[2].substr(teams[2].size() - 2), ",1");
+
+  const std::vector<std::string> per_team = lines(tournament::team_matches_csv(rows));
+  ASSERT_EQ(per_team.size(), 5u);
+  EXPECT_EQ(per_team[3].substr(0, 33), "/logs/cut.rcg,Home,Away,l,0,3,,0,") << per_team[3];
+  EXPECT_EQ(per_team[1].substr(0, 36), "/logs/whole.rcg,Home,Away,l,2,1,W,1,") << per_team[1];
+
+  // The players: the whole match alone.
+  const std::vector<std::string> players = lines(tournament::players_csv(rows));
+  ASSERT_EQ(players.size(), 2u);
+  EXPECT_EQ(players[1].substr(0, 13), "Home,1,1,3,4,") << players[1];
+
+  const std::vector<tournament::Team_Page> pages = tournament::team_pages(rows);
+  ASSERT_EQ(pages.size(), 2u);
+  const std::string& home = pages[1].html;
+  EXPECT_EQ(pages[1].team, "Home");
+  EXPECT_NE(home.find("1 played: 1 won, 0 drawn, 0 lost; goals 2:1"), std::string::npos) << home;
+  EXPECT_NE(home.find("1 match cut short, counted apart"), std::string::npos);
+  EXPECT_NE(home.find("no: cut short: the log ends at cycle 1234"), std::string::npos);
+  EXPECT_NE(home.find(">cut</text>"), std::string::npos) << "the chart's empty slot";
+  EXPECT_NE(home.find("<title>10 cycles</title>"), std::string::npos) << "the heat map of the whole match alone";
+  EXPECT_EQ(home.find("1010 cycles"), std::string::npos);
+  EXPECT_NE(home.find("1 and 2: 2 passes"), std::string::npos) << "the pass network of the whole match alone";
+}
+
+// A team's page file: its name made safe for a path, distinct for every
+// team, even where two names differ only in bytes made safe or in case.
+TEST(Tournament, EachTeamGetsAFileOfItsOwn) {
+  const std::vector<Match_Row> rows = {
+      match("1", team("Team A", 0, 0, 0, 0), team("Team_A", 0, 0, 0, 0)),
+      match("2", team("team_a", 0, 0, 0, 0), team("Ab-c_9", 0, 0, 0, 0)),
+      match("3", team("../x", 0, 0, 0, 0), team("\xc3\xa9quipe", 0, 0, 0, 0)),
+  };
+  const std::map<std::string, std::string> files = tournament::team_files(rows);
+  const std::map<std::string, std::string> expected = {
+      {"Team A", "Team_A.html"}, {"Team_A", "Team_A_2.html"}, {"team_a", "team_a_3.html"},
+      {"Ab-c_9", "Ab-c_9.html"}, {"../x", "___x.html"},        {"\xc3\xa9quipe", "__quipe.html"}};
+  EXPECT_EQ(files, expected);
+  std::set<std::string> lower;
+  for (const auto& f : files) {
+    std::string l = f.second;
+    for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(lower.insert(l).second) << f.second;
+  }
+  const std::vector<tournament::Team_Page> pages = tournament::team_pages(rows);
+  ASSERT_EQ(pages.size(), files.size());
+  for (const tournament::Team_Page& page : pages) EXPECT_EQ(page.file, files.at(page.team));
+  // The index links every team to its page, the link escaped for a URL.
+  const std::string index = tournament::index_html(rows);
+  EXPECT_NE(index.find("<a href=\"teams/Team_A_2.html\">Team_A</a>"), std::string::npos) << index;
+  EXPECT_NE(index.find("<a href=\"teams/___x.html\">../x</a>"), std::string::npos);
+  EXPECT_EQ(index.find("<tr class=\"failed\"><td><a"), std::string::npos) << "a team's row is no failed match";
+}
+
+// The heat map's zones and the pass network go through the text form a
+// worker sends whole, and a line cut in them is refused.
+TEST(Tournament, ZonesAndPassNetworkGoThroughTheTextForm) {
+  Match_Row row = match("m", team("A", 1, 2, 1, 30), team("B", 0, 1, 0, 20));
+  row.log.present = true;
+  for (int z = 0; z < figures::kZones; ++z) row.log.zones[1][z] = z * 3;
+  row.log.zones[0][figures::kZones - 1] = 77;
+  row.network[0].links[10][0] = 5;
+  row.network[1].links[3][4] = 2;
+  row.network[1].x_sum[4] = 1050;
+  row.network[1].y_sum[4] = 680;
+  row.network[1].touches[4] = 1;
+  const std::string line = tournament::encode_figures(row);
+  Match_Row back;
+  ASSERT_TRUE(tournament::decode_figures(line, &back));
+  EXPECT_EQ(std::vector<int>(back.log.zones[1], back.log.zones[1] + figures::kZones),
+            std::vector<int>(row.log.zones[1], row.log.zones[1] + figures::kZones));
+  EXPECT_EQ(back.log.zones[0][figures::kZones - 1], 77);
+  EXPECT_EQ(back.network[0].links[10][0], 5);
+  EXPECT_EQ(back.network[1].links[3][4], 2);
+  EXPECT_EQ(back.network[1].x_sum[4], 1050);
+  EXPECT_EQ(back.network[1].y_sum[4], 680);
+  EXPECT_EQ(back.network[1].touches[4], 1);
+  EXPECT_FALSE(tournament::decode_figures(line.substr(0, line.rfind('\t')), &back));
+  EXPECT_FALSE(tournament::decode_figures(line.substr(0, line.rfind('\t')) + "\t-1", &back));
+}
+
+// The zone of a point for each side: the team seen attacking to the right.
+TEST(Tournament, TheZoneOfAPointFromEachTeamsView) {
+  struct Case {
+    double x, y;
+    int side, zone;
+  } const cases[] = {
+      {-52.5, -34.0, 0, 0},                                                  // the left team's own corner
+      {52.49, 33.99, 0, figures::kZones - 1},                                // the far corner
+      {-52.5, -34.0, 1, figures::kZones - 1},                                // that corner is the right team's far one
+      {0.1, 0.1, 0, (figures::kZoneRows / 2) * figures::kZoneColumns + figures::kZoneColumns / 2},
+      {0.1, 0.1, 1, (figures::kZoneRows / 2 - 1) * figures::kZoneColumns + figures::kZoneColumns / 2 - 1},
+      {-60.0, 40.0, 0, (figures::kZoneRows - 1) * figures::kZoneColumns},    // off the pitch: the nearest zone
+      {std::nan(""), 0.0, 0, (figures::kZoneRows / 2) * figures::kZoneColumns},
+  };
+  for (const Case& c : cases) EXPECT_EQ(figures::zone_of(c.x, c.y, c.side), c.zone) << c.x << " " << c.y << " " << c.side;
+}
+
+// A team's colour hangs on its name alone, the same on every page; two
+// teams of one match whose names fall on one colour still differ there.
+TEST(Tournament, ATeamKeepsItsColour) {
+  EXPECT_EQ(figures::team_colour("Kolvado").index, figures::team_colour(std::string("Kol") + "vado").index);
+  // Fixed by the name's bytes: the rule every page follows.
+  EXPECT_EQ(figures::team_colour("").index, 2166136261u % figures::team_palette_size());
+  std::set<std::string> shades;
+  std::string a, b;
+  for (size_t i = 0; i < 200 && b.empty(); ++i) {
+    const std::string name = "T" + std::to_string(i);
+    for (size_t j = 0; j < i && b.empty(); ++j)
+      if (figures::team_colour(name).index == figures::team_colour("T" + std::to_string(j)).index) {
+        a = "T" + std::to_string(j);
+        b = name;
+      }
+  }
+  ASSERT_FALSE(b.empty());
+  const auto both = figures::team_colours(a, b);
+  EXPECT_EQ(both.first.index, figures::team_colour(a).index);
+  EXPECT_NE(both.first.index, both.second.index);
+  EXPECT_NE(figures::team_colours("X", "X").first.index, figures::team_colours("X", "X").second.index);
+  for (size_t i = 0; i < figures::team_palette_size(); ++i) {
+    const figures::Team_Colour c = figures::team_palette(i);
+    EXPECT_EQ(c.index, i);
+    for (const char* shade : {c.deep, c.bright, c.pale}) {
+      EXPECT_EQ(std::string(shade).size(), 7u);
+      EXPECT_TRUE(shades.insert(shade).second) << shade;
+    }
+  }
 }
 
 }  // namespace
