@@ -93,7 +93,11 @@ int g_channel = -1;  // in a worker: the write end
 
 void send_line(char kind, const std::string& text) {
   if (g_channel < 0 || text.empty()) return;
-  std::string line = std::string(1, kind) + " " + text.substr(0, 2000);
+  // A failure's reason is for people and is cut at 2000 characters (said
+  // so); the figures and the roles are data and go whole: the runner reads
+  // the channel to its end.
+  const bool cut = kind == 'F' && text.size() > 2000;
+  std::string line = std::string(1, kind) + " " + (cut ? text.substr(0, 2000) + " (cut)" : text);
   for (size_t i = 2; i < line.size(); ++i)
     if (line[i] == '\n' || line[i] == '\r') line[i] = ' ';
   line += '\n';
