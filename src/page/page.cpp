@@ -9,6 +9,7 @@
 #include <map>
 #include <utility>
 
+#include "figures/team_colour.h"
 #include "text/append.h"
 #include "text/escape.h"
 #include "page/page_assets.h"
@@ -29,6 +30,14 @@ bool is_completed_pass(const Export_Event& e) {
 
 using text::append;
 using text::escape_html;
+
+// A team's name as the page writes it beside its figures and pictures, the
+// coach's own team marked.
+std::string team_label(const Team& team) {
+  std::string label = escape_html(team.name);
+  if (team.ours) label += " <span class=\"ours\">(coach's team)</span>";
+  return label;
+}
 
 // A coordinate for the data: two decimals, null when it is not a number.
 void append_coordinate(std::string* out, double value) {
@@ -69,8 +78,8 @@ void figures_table(std::string* out, const Match& match) {
   const Team_Figures f[2] = {figures_of(match, 0), figures_of(match, 1)};
   out->append("<table class=\"figures\"><thead><tr><th></th>");
   for (int t = 0; t < 2; ++t)
-    append(out, "<th class=\"team-%c\"><span class=\"chip\"></span>%s</th>", side_letter(match.teams[t].side),
-           escape_html(match.teams[t].name).c_str());
+    append(out, "<th class=\"team-%c\"%s><span class=\"chip\"></span>%s</th>", side_letter(match.teams[t].side),
+           match.teams[t].ours ? " data-ours=\"yes\"" : "", team_label(match.teams[t]).c_str());
   out->append("</tr></thead><tbody>");
   auto row = [&](const char* key, const char* label, const char* note, int Team_Figures::*field, bool sub = false) {
     figure_row(out, key, label, note, count(f[0].*field), count(f[1].*field), sub);
@@ -142,10 +151,6 @@ void players_table(std::string* out, const Match& match, int team) {
 
 // ---- The pictures drawn here, as SVG in the page (no script needed).
 
-const char* const kTeamColour[] = {"#f2b300", "#e8434b"};  // the left team, the right one
-const char* const kTeamDeep[] = {"#d99a00", "#c92a2a"};
-
-int team_index(Team_Side side) { return side == side_left ? 0 : 1; }
 
 // The pitch: grass, lines, penalty areas and goals, in the server's metres.
 void pitch_open(std::string* out, const Match& match, const char* kind, const std::string& label) {
@@ -182,7 +187,7 @@ void heat_map(std::string* out, const Match& match, int t) {
   pitch_open(out, match, "heat-map", "Where " + escape_html(team.name) + " had the ball");
   const double zw = match.pitch_length / kZoneColumns;
   const double zh = match.pitch_width / kZoneRows;
-  const int colour = team_index(team.side);
+  const char* const colour = colour_of(match, t).deep;
   out->append("<g class=\"zones\">");
   for (int c = 0; c < kZoneColumns; ++c)
     for (int r = 0; r < kZoneRows; ++r) {
@@ -193,7 +198,7 @@ void heat_map(std::string* out, const Match& match, int t) {
       append(out,
              "<g class=\"zone\" data-zone=\"%d,%d\" data-kicks=\"%d\"><rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" "
              "height=\"%.2f\" fill=\"%s\" fill-opacity=\"%.2f\"/>",
-             c, r, n, x, y, zw, zh, kTeamDeep[colour], most > 0 ? 0.9 * n / most : 0.0);
+             c, r, n, x, y, zw, zh, colour, most > 0 ? 0.9 * n / most : 0.0);
       append(out, "<text class=\"share\" x=\"%.2f\" y=\"%.2f\">%.0f%%</text>", x + zw / 2, y + zh / 2, share);
       append(out, "<title>%d of %d kicks (%.1f %%)</title></g>", n, zones.total, share);
     }
@@ -257,7 +262,7 @@ void shot_map(std::string* out, const Match& match) {
       if (!std::isfinite(e.start.x) || !std::isfinite(e.start.y)) continue;
       const Shot_Look& look = shot_look(e);
       append(out, "<g class=\"shot\" data-team=\"%c\" data-result=\"%s\">", side_letter(team.side), look.result);
-      shot_mark(out, look, e.start.x, e.start.y, kTeamDeep[team_index(team.side)]);
+      shot_mark(out, look, e.start.x, e.start.y, colour_of(match, t).deep);
       append(out, "<title>%s No. %d, minute %d (cycle %d): %s; %.1f m from the goal, %.0f° off its middle</title></g>",
              name.c_str(), e.unum1, minute_of(e.time1), e.time1, look.words, s.distance, s.angle);
     }
@@ -314,7 +319,7 @@ void direction_bars(std::string* out, const Match& match) {
   const char* words[] = {"forward", "sideways", "back"};
   for (int t = 0; t < 2; ++t) {
     const int top = t * group + 4;
-    const int c = team_index(match.teams[t].side);
+    const char* const colour = colour_of(match, t).deep;
     append(out, "<text class=\"team-name\" x=\"0\" y=\"%d\">%s</text>", top + 12,
            escape_html(match.teams[t].name).c_str());
     const int values[] = {d[t].forward, d[t].sideways, d[t].back};
@@ -327,7 +332,7 @@ void direction_bars(std::string* out, const Match& match) {
              "class=\"what\">%s</text><rect x=\"%d\" y=\"%d\" width=\"%.1f\" height=\"%d\" fill=\"%s\"/>"
              "<text x=\"%.1f\" y=\"%d\" class=\"value\">%d (%s)</text><title>%d %s passes of %d</title></g>",
              side_letter(match.teams[t].side), words[k], values[k], label - 8, y + 13, words[k], label, y, w, bar_h,
-             kTeamDeep[c], label + w + 6, y + 13, values[k], percent_text(values[k], all).c_str(), values[k], words[k],
+             colour, label + w + 6, y + 13, values[k], percent_text(values[k], all).c_str(), values[k], words[k],
              all);
     }
   }
@@ -351,7 +356,9 @@ void append_team_data(std::string* out, const Match& match, int t) {
   out->push_back(side_letter(team.side));
   out->append("\",\"name\":");
   append_json_string(out, team.name);
-  append(out, ",\"ours\":%s,\"score\":%d,\"possession\":[", team.ours ? "true" : "false", team.score);
+  const figures::Team_Colour colour = colour_of(match, t);
+  append(out, ",\"ours\":%s,\"colour\":{\"deep\":\"%s\",\"bright\":\"%s\",\"pale\":\"%s\"},\"score\":%d,"
+              "\"possession\":[", team.ours ? "true" : "false", colour.deep, colour.bright, colour.pale, team.score);
   std::vector<int> slices(static_cast<size_t>(slice_count(match.cycles)), 0);
   for (const Cycle_Run& run : team.ball_runs) {
     // A run holds no more cycles than views came, and its last may be the
@@ -487,6 +494,12 @@ Team_Figures figures_of(const Match& match, int team) {
   if (match.log.present)
     for (int c = 0; c < figures::kCounts; ++c) f.counts[c] = match.log.team[team][c];
   return f;
+}
+
+figures::Team_Colour colour_of(const Match& match, int team) {
+  const std::pair<figures::Team_Colour, figures::Team_Colour> both =
+      figures::team_colours(match.teams[0].name, match.teams[1].name);
+  return team == 0 ? both.first : both.second;
 }
 
 double possession_percent(const Match& match, int team) {
@@ -638,6 +651,10 @@ std::string html(const Match& match) {
              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
   append(&out, "<title>%s %d : %d %s</title><style>", left_name.c_str(), left.score, right.score, right_name.c_str());
   out.append(kPageStyle);
+  // Each team's colour, by the side it played on this match.
+  const figures::Team_Colour colours[2] = {colour_of(match, 0), colour_of(match, 1)};
+  append(&out, ":root { --l: %s; --r: %s; --l-deep: %s; --r-deep: %s; --l-pale: %s; --r-pale: %s; }\n",
+         colours[0].bright, colours[1].bright, colours[0].deep, colours[1].deep, colours[0].pale, colours[1].pale);
   out.append("</style></head><body>\n");
 
   append(&out,
@@ -689,7 +706,7 @@ std::string html(const Match& match) {
            "<figure class=\"team-%c\"><div class=\"picture\" id=\"network-%c\"></div><figcaption><span "
            "class=\"chip\"></span>%s, attacking to the %s: %d completed passes between %zu players</figcaption>"
            "</figure>",
-           s, s, escape_html(team.name).c_str(), team.side == side_left ? "right" : "left", links, net.nodes.size());
+           s, s, team_label(team).c_str(), team.side == side_left ? "right" : "left", links, net.nodes.size());
   }
   out.append("</div><p class=\"definition\">Each player at the mean of the places where he passed the ball or "
              "received a completed pass; a line between two players for the completed passes between them, the "
@@ -702,7 +719,7 @@ std::string html(const Match& match) {
     append(&out, "<figure class=\"team-%c\">", side_letter(team.side));
     heat_map(&out, match, t);
     append(&out, "<figcaption><span class=\"chip\"></span>%s, attacking to the %s: %d kicks</figcaption></figure>",
-           escape_html(team.name).c_str(), team.side == side_left ? "right" : "left", zones.total);
+           team_label(team).c_str(), team.side == side_left ? "right" : "left", zones.total);
   }
   append(&out,
          "</div><p class=\"definition\">The pitch in %d x %d zones, each shaded by the share of the team's kicks "
@@ -739,14 +756,14 @@ std::string html(const Match& match) {
     append(&out,
            "<figure class=\"team-%c\"><div class=\"picture\" id=\"play-%c\"></div><figcaption><span "
            "class=\"chip\"></span>%s: %d passes, %d dribbles, %d shots</figcaption></figure>",
-           s, s, escape_html(team.name).c_str(), f.passes, f.dribbles, f.shots);
+           s, s, team_label(team).c_str(), f.passes, f.dribbles, f.shots);
   }
   out.append("</div></details></section>\n");
 
   out.append("<section id=\"players\"><h2>Players</h2><div class=\"pair\">");
   for (int t = 0; t < 2; ++t) {
     append(&out, "<div><h3 class=\"team-%c\"><span class=\"chip\"></span>%s</h3>", side_letter(match.teams[t].side),
-           escape_html(match.teams[t].name).c_str());
+           team_label(match.teams[t]).c_str());
     players_table(&out, match, t);
     out.append("</div>");
   }

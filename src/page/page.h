@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "figures/figures.h"
+#include "figures/team_colour.h"
 #include "sbe/export.h"
 #include "sbe/sbe_records.h"
 
@@ -132,6 +133,12 @@ struct Directions {
   bool from_log = false;
 };
 Directions directions_of(const Match& match, int team);
+
+// The colour of a team of the match (0 the left, 1 the right):
+// figures::team_colours of the two names, the rule of the team pages, so a
+// team has the same colour on every page whichever side it played on. The
+// page's style, its SVG pictures and its script's drawings all take it.
+figures::Team_Colour colour_of(const Match& match, int team);
 
 // ---- The page.
 

@@ -7,7 +7,8 @@
 namespace page {
 
 const char* const kPageStyle = R"CSS(
-:root { --l: #f2b300; --r: #e8434b; --l-deep: #d99a00; --r-deep: #c92a2a; --ink: #1d2b22; --muted: #56655c; }
+:root { --l: #f2b300; --r: #e8434b; --l-deep: #c98a00; --r-deep: #c92a2a; --l-pale: #f7dc85; --r-pale: #f3a3a7;
+        --ink: #1d2b22; --muted: #56655c; }
 body { font-family: system-ui, "DejaVu Sans", sans-serif; margin: 1.2em auto; max-width: 1180px; color: var(--ink);
        background: #f4f7f5; padding: 0 1em; line-height: 1.35; }
 h1 { margin: 0 0 0.15em 0; font-size: 1.9em; }
@@ -73,6 +74,7 @@ svg.directions { width: 100%; max-width: 760px; height: auto; display: block; ba
 svg.directions text { font: 13px system-ui, sans-serif; fill: var(--ink); }
 svg.directions text.team-name { font-weight: 700; }
 svg.directions text.what { text-anchor: end; fill: var(--muted); }
+.ours { font-weight: normal; font-size: 0.88em; color: var(--muted); white-space: nowrap; }
 details > summary { cursor: pointer; }
 details > summary h2 { display: inline; }
 )CSS";
@@ -82,9 +84,13 @@ const char* const kPageScript = R"JS(
   'use strict';
   var data = JSON.parse(document.getElementById('match-data').textContent);
   var NS = 'http://www.w3.org/2000/svg';
-  var BRIGHT = {l: '#f2b300', r: '#e8434b'};
-  var PALE = {l: '#fff1bd', r: '#ffd6d8'};
-  var DEEP = {l: '#d99a00', r: '#c92a2a'};
+  // Each team's colours, by its side on this page: its own on every page.
+  var BRIGHT = {}, PALE = {}, DEEP = {};
+  data.teams.forEach(function (t) {
+    BRIGHT[t.side] = t.colour.bright;
+    PALE[t.side] = t.colour.pale;
+    DEEP[t.side] = t.colour.deep;
+  });
   var LINE = '#e9f5ec';
   var SHOT = {goal: '#22d3ee', caught: '#ff922b', blocked: '#adb5bd', stopped: '#e9ecef', missed: '#ced4da',
               offside: '#cc5de8', open: '#ffffff'};

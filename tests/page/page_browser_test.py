@@ -293,8 +293,11 @@ class Browser(unittest.TestCase):
         shot = os.path.join(ARGS.work, "full.png")
         taken = run_chromium("--window-size=1200,3200", "--screenshot=" + shot, "file://" + os.path.join(ARGS.work, "full.html"))
         self.assertEqual(taken.returncode, 0, taken.stderr[-2000:])
-        width, height, shares = colour_shares(shot, {"grass": (0x2f, 0x6b, 0x3a), "left": (0xd9, 0x9a, 0x00),
-                                                     "right": (0xc9, 0x2a, 0x2a)})
+        # Each team's deep colour, as the page's data gives it (one per team name).
+        data = embedded_data(open(os.path.join(ARGS.work, "full.html"), encoding="utf-8").read())
+        deep = [tuple(int(t["colour"]["deep"][i:i + 2], 16) for i in (1, 3, 5)) for t in data["teams"]]
+        self.assertNotEqual(deep[0], deep[1])
+        width, height, shares = colour_shares(shot, {"grass": (0x2f, 0x6b, 0x3a), "left": deep[0], "right": deep[1]})
         self.assertEqual((width, height), (1200, 3200))
         self.assertGreater(shares["grass"], 0.15)  # the pitches
         self.assertGreater(shares["left"], 0.005)  # the possession bar and the timeline

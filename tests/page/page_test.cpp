@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "figures/team_colour.h"
 #include "text/escape.h"
 #include "json_value.h"
 #include "page/page.h"
@@ -222,6 +223,88 @@ TEST(PageTables, OnePassCountWithItsDefinitionAndPlainLabels) {
   EXPECT_NE(empty.find("data-mode=\"classic\">classic statistics mode"), std::string::npos);
   EXPECT_NE(empty.find("statistics of the coach of Away (right side)"), std::string::npos);
   EXPECT_EQ(embedded_data(empty)["slices"].integer(), 1);
+}
+
+// The fill of the first zone of the heat map of the team with this name.
+std::string heat_map_fill(const std::string& html, const std::string& name) {
+  const size_t map = html.find("aria-label=\"Where " + name + " had the ball\"");
+  if (map == std::string::npos) return "(no map)";
+  const size_t fill = html.find("fill=\"", html.find("<g class=\"zone\"", map));
+  return html.substr(fill + 6, 7);
+}
+
+// A team has its name's colour on every page, whichever side it plays on:
+// in the data the script draws from, the style of the tables and the SVG
+// pictures written in the page.
+TEST(PageColours, ATeamKeepsItsColourOnEitherSide) {
+  const char* const kTeam = "Home";
+  const figures::Team_Colour home = figures::team_colour(kTeam);
+  // Two opponents whose own colours are not Home's, so Home keeps its own.
+  std::string other[2];
+  for (int i = 0, n = 0; n < 2; ++i) {
+    const std::string name = "Opponent " + std::to_string(i);
+    if (figures::team_colour(name).index != home.index) other[n++] = name;
+  }
+  page::Match first = full_match(kTeam, other[0].c_str());
+  page::Match second = full_match(other[1].c_str(), kTeam);
+  for (const page::Match* m : {&first, &second}) {
+    const int t = m->teams[0].name == kTeam ? 0 : 1;
+    const std::string html = page::html(*m);
+    const Json whole = embedded_data(html);
+    const Json& data = whole["teams"];
+    EXPECT_EQ(data[static_cast<size_t>(t)]["colour"]["deep"].text, home.deep) << t;
+    EXPECT_EQ(data[static_cast<size_t>(t)]["colour"]["bright"].text, home.bright) << t;
+    EXPECT_EQ(data[static_cast<size_t>(t)]["colour"]["pale"].text, home.pale) << t;
+    EXPECT_NE(data[static_cast<size_t>(1 - t)]["colour"]["deep"].text, home.deep) << t;
+    const std::string side = t == 0 ? "l" : "r";
+    EXPECT_NE(html.find("--" + side + ": " + home.bright + ";"), std::string::npos) << t;
+    EXPECT_NE(html.find("--" + side + "-deep: " + home.deep + ";"), std::string::npos) << t;
+    EXPECT_EQ(heat_map_fill(html, kTeam), home.deep) << t;
+    EXPECT_NE(html.find("data-team=\"" + side + "\" data-direction=\"forward\""), std::string::npos);
+    const size_t bar = html.find("data-team=\"" + side + "\" data-direction=\"forward\"");
+    EXPECT_NE(html.substr(bar, 300).find(std::string("fill=\"") + home.deep + "\""), std::string::npos) << t;
+  }
+  // Two teams of one name, or of names on one palette entry, stay apart.
+  std::string twin;
+  for (int i = 0; twin.empty(); ++i)
+    if (figures::team_colour("Twin " + std::to_string(i)).index == home.index) twin = "Twin " + std::to_string(i);
+  for (const std::string& right : {std::string(kTeam), twin}) {
+    const Json whole = embedded_data(page::html(full_match(kTeam, right.c_str())));
+    const Json& data = whole["teams"];
+    EXPECT_EQ(data[0]["colour"]["deep"].text, home.deep) << right;
+    EXPECT_NE(data[1]["colour"]["deep"].text, home.deep) << right;
+  }
+}
+
+// The coach's own team is marked beside its name in the key figures, the
+// players and the captions of its pictures, whichever side it is on; the
+// title and the heading keep the bare names.
+TEST(PageTables, TheCoachsTeamIsMarked) {
+  const std::string kMark = "<span class=\"ours\">(coach's team)</span>";
+  const struct {
+    page::Match match;
+    const char* ours;
+    const char* theirs;
+  } cases[] = {{full_match(), "Home", "Away"}, {empty_match(), "Away", "Home"}};
+  for (const auto& c : cases) {
+    const std::string html = page::html(c.match);
+    const std::string ours = std::string(c.ours) + " " + kMark;
+    size_t marks = 0;
+    for (size_t at = html.find(kMark); at != std::string::npos; at = html.find(kMark, at + 1)) ++marks;
+    // The key figures, the two pass networks' captions, the heat maps', the
+    // ball play's and the players' heading: one of each for the one team.
+    EXPECT_EQ(marks, 5u) << c.ours;
+    const size_t figures = html.find("<table class=\"figures\">");
+    const size_t header_end = html.find("</thead>", figures);
+    const std::string header = html.substr(figures, header_end - figures);
+    EXPECT_NE(header.find(ours), std::string::npos) << header;
+    EXPECT_NE(header.find(std::string("data-ours=\"yes\"><span class=\"chip\"></span>") + c.ours), std::string::npos)
+        << header;
+    EXPECT_EQ(header.find(std::string(c.theirs) + " " + kMark), std::string::npos) << header;
+    EXPECT_NE(html.find("</span>" + ours + "</h3>"), std::string::npos);
+    const size_t h1 = html.find("<h1");
+    EXPECT_EQ(html.substr(0, html.find("</h1>", h1)).find(kMark), std::string::npos);
+  }
 }
 
 // The heat maps' zones, the shots' places and the passes' directions of
